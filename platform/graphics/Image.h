@@ -1,0 +1,71 @@
+#pragma once
+// RGBA8 bitmap, top row first, 4 bytes a pixel, no row padding. Carries the
+// point scale, an orientation code 0-7 and whether colour is premultiplied.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/foundation/Geometry.h"
+
+namespace gfx {
+
+// Orientation codes, as photos carry them: how the stored pixels must be
+// turned to show the picture upright.
+enum Orientation : int {
+    OrientationUp = 0,
+    OrientationDown = 1,           // 180 degrees
+    OrientationLeft = 2,           // 90 degrees counter-clockwise
+    OrientationRight = 3,          // 90 degrees clockwise
+    OrientationUpMirrored = 4,
+    OrientationDownMirrored = 5,
+    OrientationLeftMirrored = 6,
+    OrientationRightMirrored = 7,
+};
+
+class Image {
+public:
+    Image() = default;
+    // A zero-filled width x height bitmap (sizes <= 0 give an empty image).
+    Image(int width, int height);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool empty() const { return width_ <= 0 || height_ <= 0; }
+    size_t stride() const { return static_cast<size_t>(width_) * 4; }
+    uint8_t* data() { return pixels_.data(); }
+    const uint8_t* data() const { return pixels_.data(); }
+    size_t byteCount() const { return pixels_.size(); }
+    uint8_t* pixel(int x, int y) { return pixels_.data() + static_cast<size_t>(y) * stride() + static_cast<size_t>(x) * 4; }
+    const uint8_t* pixel(int x, int y) const { return pixels_.data() + static_cast<size_t>(y) * stride() + static_cast<size_t>(x) * 4; }
+
+    float scale() const { return scale_; }
+    void setScale(float s) { scale_ = s > 0 ? s : 1.0f; }
+    int orientation() const { return orientation_; }
+    // Codes outside 0-7 are stored as 0.
+    void setOrientation(int o) { orientation_ = (o >= 0 && o <= 7) ? o : 0; }
+    bool premultiplied() const { return premultiplied_; }
+    void setPremultiplied(bool p) { premultiplied_ = p; }
+
+    // Size as shown: pixels / scale, sides swapped for the quarter-turn codes.
+    Size pointSize() const;
+    // Pixel size as shown (sides swapped for the quarter-turn codes).
+    Size orientedPixelSize() const;
+
+    // Converts the colour in place; no-op when already in that form.
+    void premultiply();
+    void unpremultiply();
+
+    // A copy with the orientation applied to the pixels (orientation 0).
+    Image oriented() const;
+
+private:
+    int width_ = 0, height_ = 0;
+    float scale_ = 1.0f;
+    int orientation_ = OrientationUp;
+    bool premultiplied_ = false;
+    std::vector<uint8_t> pixels_;
+};
+
+using ImageRef = std::shared_ptr<const Image>;
+
+} // namespace gfx

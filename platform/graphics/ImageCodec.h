@@ -1,0 +1,41 @@
+#pragma once
+// PNG and JPEG codecs. Decoders refuse bad input with an error message and no
+// partial image: truncated or corrupt data, a zero side, more than
+// kMaxImagePixels pixels.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/graphics/Image.h"
+
+namespace gfx {
+
+constexpr int64_t kMaxImagePixels = 100'000'000;
+
+using Bytes = std::vector<uint8_t>;
+
+struct DecodeResult {
+    std::optional<Image> image;   // set on success
+    std::string error;            // set on failure
+    explicit operator bool() const { return image.has_value(); }
+};
+
+// Sniffs the format (PNG or JPEG) from the data. JPEG orientation comes from
+// EXIF into Image::orientation (pixels stay as stored). Decoded images are
+// straight (not premultiplied) unless `premultiply`.
+DecodeResult decodeImage(const Bytes& data, bool premultiply = false);
+DecodeResult decodeImageFile(const std::string& path, bool premultiply = false);
+DecodeResult decodePNG(const Bytes& data, bool premultiply = false);
+DecodeResult decodeJPEG(const Bytes& data, bool premultiply = false);
+
+// A premultiplied image is written un-premultiplied to PNG and composited over
+// black to JPEG. quality is 0..1 (1.0 = libjpeg quality 100).
+std::optional<Bytes> encodePNG(const Image& image);
+std::optional<Bytes> encodeJPEG(const Image& image, float quality = 1.0f);
+
+bool readFile(const std::string& path, Bytes& out);
+// Writes to a temporary name beside `path`, then renames.
+bool writeFileAtomically(const std::string& path, const Bytes& data);
+
+} // namespace gfx
