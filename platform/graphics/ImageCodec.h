@@ -34,8 +34,4 @@ DecodeResult decodeJPEG(const Bytes& data, bool premultiply = false);
 std::optional<Bytes> encodePNG(const Image& image);
 std::optional<Bytes> encodeJPEG(const Image& image, float quality = 1.0f);
 
-bool readFile(const std::string& path, Bytes& out);
-// Writes to a temporary name beside `path`, then renames.
-bool writeFileAtomically(const std::string& path, const Bytes& data);
-
 } // namespace gfx
