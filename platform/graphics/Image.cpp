@@ -1,5 +1,6 @@
 #include "platform/graphics/Image.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -92,12 +93,17 @@ Image Image::oriented() const {
     const OrientationMap map(orientation_, width_, height_);
     const uint8_t* src = pixels_.data();
     const ptrdiff_t step = map.rowStep() * 4;
-    for (int y = 0; y < oh; ++y) {
-        uint8_t* dst = out.pixel(0, y);
-        // Along a shown row the stored position moves by a constant step.
-        const uint8_t* at = src + map.storedIndex(0, y) * 4;
-        for (int x = 0; x < ow; ++x, at += step, dst += 4) std::memcpy(dst, at, 4);
-    }
+    // In tiles, so that quarter turns read the stored rows a little at a time.
+    constexpr int kTile = 64;
+    for (int ty = 0; ty < oh; ty += kTile)
+        for (int tx = 0; tx < ow; tx += kTile) {
+            const int yEnd = std::min(oh, ty + kTile), xEnd = std::min(ow, tx + kTile);
+            for (int y = ty; y < yEnd; ++y) {
+                uint8_t* dst = out.pixel(tx, y);
+                const uint8_t* at = src + map.storedIndex(tx, y) * 4;
+                for (int x = tx; x < xEnd; ++x, at += step, dst += 4) std::memcpy(dst, at, 4);
+            }
+        }
     return out;
 }
 
