@@ -11,6 +11,7 @@
 #include <fstream>
 #include <random>
 
+#include "platform/foundation/Log.h"
 #include "platform/graphics/ImageCodec.h"
 #include "tests/support/TempHome.h"
 
@@ -322,6 +323,8 @@ TEST(ImageCodec, DecodeImageFileReadsAndReportsMissingFiles) {
 }
 
 TEST(ImageCodec, EncodersRefuseEmptyImages) {
+    foundation::Log::Capture log;
     EXPECT_FALSE(gfx::encodePNG(Image()));
     EXPECT_FALSE(gfx::encodeJPEG(Image()));
+    EXPECT_TRUE(log.contains("empty image"));
 }
