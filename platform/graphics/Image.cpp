@@ -107,4 +107,17 @@ Image Image::oriented() const {
     return out;
 }
 
+Image Image::cropped(int x, int y, int width, int height) const {
+    const int64_t x0 = std::max<int64_t>(x, 0), y0 = std::max<int64_t>(y, 0);
+    const int64_t x1 = std::min<int64_t>(int64_t(x) + width, width_), y1 = std::min<int64_t>(int64_t(y) + height, height_);
+    if (width <= 0 || height <= 0 || x1 <= x0 || y1 <= y0) return Image();
+    Image out(int(x1 - x0), int(y1 - y0));
+    out.scale_ = scale_;
+    out.orientation_ = orientation_;
+    out.premultiplied_ = premultiplied_;
+    for (int row = 0; row < out.height_; ++row)
+        std::memcpy(out.pixel(0, row), pixel(int(x0), int(y0) + row), out.stride());
+    return out;
+}
+
 } // namespace gfx
