@@ -21,6 +21,7 @@ struct State {
     PangoFontMap* map = nullptr;
     PangoContext* context = nullptr;
     bool aliasesTried = false;
+    bool missingReported = false;
     std::unordered_map<std::string, std::optional<Fonts::Face>> cache;
     std::unordered_set<std::string> reported;
 
@@ -126,8 +127,6 @@ std::optional<Fonts::Face> lookUp(FcConfig* config, const std::string& name) {
 } // namespace
 
 bool Fonts::loadAliases(const std::string& path) {
-    State& s = state();
-    s.aliasesTried = true;
     std::error_code ec;
     if (path.empty() || !std::filesystem::is_regular_file(path, ec)) {
         ORV_LOG("Fonts: no font configuration at \"%s\"", path.c_str());
@@ -144,16 +143,20 @@ bool Fonts::loadAliases(const std::string& path) {
         return false;
     }
     install(config);
+    state().aliasesTried = true;
     return true;
 }
 
 void Fonts::ensureLoaded() {
     State& s = state();
     if (s.aliasesTried) return;
-    s.aliasesTried = true;
+    // Looked for again at the next use while missing: the bundle root may
+    // not be set yet.
     auto path = FileUtils::sharedFileUtils().fullPathForFilename(kAliasFile);
     if (!path) {
-        ORV_LOG("Fonts: \"%s\" is not in the bundle; only installed font names resolve", kAliasFile);
+        if (!s.missingReported)
+            ORV_LOG("Fonts: \"%s\" is not in the bundle; only installed font names resolve", kAliasFile);
+        s.missingReported = true;
         return;
     }
     loadAliases(*path);

@@ -28,7 +28,8 @@ public:
     // missing or not a valid configuration: the previous state stays.
     static bool loadAliases(const std::string& path);
     // Loads the bundle's alias file the first time any font is needed, unless
-    // loadAliases ran already. A missing file is logged once.
+    // loadAliases succeeded already. While the file cannot be found (logged once)
+    // it is looked for again at each use, and installed names still resolve.
     static void ensureLoaded();
 
     // The face the name resolves to, or none. Answers are cached per name.

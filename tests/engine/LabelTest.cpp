@@ -80,6 +80,13 @@ Drawn drawnWith(const std::string& fontName, const std::string& text) {
     return d;
 }
 
+// A fresh load of the bundle's aliases: forgets the names already answered.
+void reloadBundleFonts() {
+    auto path = FileUtils::sharedFileUtils().fullPathForFilename(Fonts::kAliasFile);
+    ASSERT_TRUE(path.has_value());
+    ASSERT_TRUE(Fonts::loadAliases(*path));
+}
+
 // ---------------------------------------------------------------- font names
 
 TEST(FontNames, EveryProgramNameDrawsWithItsStandIn) {
@@ -119,6 +126,7 @@ TEST(FontNames, EveryProgramNameDrawsWithItsStandIn) {
 }
 
 TEST(FontNames, NamesThatResolveToNothingGiveNoText) {
+    reloadBundleFonts();
     foundation::Log::Capture capture;
     for (const char* name : {"NoSuchFontAnywhere", "", "Avenir", "HelveticaNeue-UltraLight"}) {
         SCOPED_TRACE(name);
@@ -376,6 +384,7 @@ TEST_F(LabelTest, DrawsWhiteTextInItsColourAndOpacity) {
 }
 
 TEST_F(LabelTest, UnknownFontGivesALabelThatDrawsNothing) {
+    reloadBundleFonts();
     foundation::Log::Capture capture;
     auto label = Label::labelWithString("hidden", "NoSuchFontForLabels", 14);
     ASSERT_NE(label, nullptr);
