@@ -12,8 +12,8 @@
 
 namespace services {
 
-// As the system numbers them; Unspecified is a device that does not answer
-// the idiom query, Other any further idiom.
+// As the system numbers them. Unspecified: a device that does not answer the
+// idiom query, which the program takes for a phone; Other: any further idiom.
 enum class DeviceIdiom : int { Unspecified = -1, Phone = 0, Pad = 1, Other = 2 };
 
 // As the system numbers them.
