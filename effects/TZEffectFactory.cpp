@@ -4,14 +4,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <iterator>
 
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Log.h"
 
 #if __has_include("effects/TZEffectDefinitions.h")
@@ -25,34 +23,16 @@ const char* const kNoEffectIcon = "iconNO_EFFECT.png";
 const char* const kNoEffectName = "No Effect";
 const char* const kDefaultHelpText = "Tap LAYERS button to add multiple effects.";
 
-// Resources of the main bundle: the bundle folder holds every resource flat.
 std::optional<std::string> mainBundleResource(const std::string& name, const std::string& type) {
-    const char* root = std::getenv("ORVANTA_BUNDLE");
-    if (!root || !*root) return std::nullopt;
-    std::filesystem::path path = std::filesystem::path(root) / (type.empty() ? name : name + "." + type);
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
-    return path.string();
+    return foundation::Bundle::mainBundle().pathForResource(name, type);
 }
 
 // Reads a file as text, detecting its encoding (a byte-order mark selects
 // UTF-8 or UTF-16; otherwise it must be UTF-8). On failure `error` says why.
 bool readText(const std::string& path, std::string& text, std::string& error) {
-    std::error_code fsError;
-    if (!std::filesystem::is_regular_file(path, fsError)) {
-        error = "The file does not exist or is not a regular file.";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = std::strerror(errno);
-        return false;
-    }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        error = "The file could not be read.";
-        return false;
-    }
+    foundation::Bytes data;
+    if (!foundation::FileSystem::readFile(path, data, &error)) return false;
+    std::string bytes(data.begin(), data.end());
     auto startsWith = [&bytes](const char* mark, size_t length) {
         return bytes.size() >= length && std::memcmp(bytes.data(), mark, length) == 0;
     };
