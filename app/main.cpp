@@ -2,18 +2,17 @@
 // engine into a render texture and writes it as PNG.
 #include <cmath>
 #include <cstdio>
-#include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "platform/engine/Director.h"
 #include "platform/engine/Layer.h"
 #include "platform/engine/RenderTexture.h"
 #include "platform/engine/Sprite.h"
 #include "platform/engine/TextureCache.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/FileSystem.h"
 #include "platform/gl/Context.h"
 #include "platform/graphics/ImageCodec.h"
 
@@ -47,26 +46,6 @@ gfx::Image ringImage(int size) {
             p[3] = static_cast<uint8_t>(a * 255);
         }
     return img;
-}
-
-// Written to a temporary name beside `path`, then renamed.
-bool writeAtomically(const std::string& path, const gfx::Bytes& bytes) {
-    std::string tmp = path + ".tmp-" + std::to_string(getpid());
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!out) {
-            out.close();
-            std::remove(tmp.c_str());
-            return false;
-        }
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        std::remove(tmp.c_str());
-        return false;
-    }
-    return true;
 }
 
 int fail(const std::string& message) {
@@ -136,7 +115,8 @@ int renderDemo(const std::string& outPath) {
     if (!image) return fail("cannot read the picture back");
     auto png = gfx::encodePNG(*image);
     if (!png) return fail("cannot encode the picture");
-    if (!writeAtomically(outPath, *png)) return fail("cannot write " + outPath + ": " + std::strerror(errno));
+    if (!foundation::FileSystem::writeFileAtomically(outPath, *png, &error))
+        return fail("cannot write " + outPath + ": " + error);
 
     // Release GL objects while the context is current.
     canvas.reset();
@@ -152,6 +132,7 @@ void usage(FILE* to) { std::fprintf(to, "usage: orvanta --demo OUT.png\n"); }
 } // namespace
 
 int main(int argc, char** argv) {
+    foundation::Bundle::setDefaultMainBundlePath(ORVANTA_DEFAULT_BUNDLE);
     if (argc == 1) {
         usage(stdout);
         return 0;
