@@ -22,17 +22,17 @@ namespace {
 
 constexpr int kLabels = 200;
 
-struct Spec {
+struct Caption {
     std::string text;
     const char* font;
     float size;
 };
 
 // Captions, slider values and messages as the panels show them.
-std::vector<Spec> specs() {
+std::vector<Caption> captions() {
     const char* fonts[] = {"HelveticaNeue-Light", "Avenir Light", "AppleGothic", "HelveticaNeue-Bold", "Arial"};
     const char* words[] = {"BRIGHTNESS", "OPACITY", "SATURATION", "EMPTY", "COLOR", "SIZE", "Effect placed"};
-    std::vector<Spec> out;
+    std::vector<Caption> out;
     for (int i = 0; i < kLabels; ++i) {
         std::string text = (i % 3 == 0) ? std::to_string(i % 50) + "." + std::to_string(i % 10) : words[i % 7];
         out.push_back({text, fonts[i % 5], float(8 + (i % 4) * 4)});
@@ -60,7 +60,7 @@ void BM_Make200Labels(benchmark::State& state) {
         state.SkipWithError("no GL context");
         return;
     }
-    const auto list = specs();
+    const auto list = captions();
     for (auto _ : state) {
         std::vector<LabelPtr> labels;
         labels.reserve(kLabels);
@@ -76,7 +76,7 @@ BENCHMARK(BM_Make200Labels)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Reference: the same text bitmaps at content scale 2, no GL.
 void BM_Draw200TextBitmapsOnly(benchmark::State& state) {
     Fonts::ensureLoaded();
-    const auto list = specs();
+    const auto list = captions();
     for (auto _ : state) {
         uint64_t coverage = 0;
         for (const auto& s : list) coverage += TextRenderer::render(s.text, s.font, s.size * 2, 0)->pixels.size();
@@ -98,7 +98,7 @@ void BM_Frame200(benchmark::State& state) {
     auto scene = Scene::create();
     scene->addChild(LayerColor::create({30, 30, 36, 255}));
     auto reference = Label::labelWithString("BRIGHTNESS", "HelveticaNeue-Light", 12);
-    const auto list = specs();
+    const auto list = captions();
     for (int i = 0; i < kLabels; ++i) {
         SpritePtr node;
         if (kind == 1)
