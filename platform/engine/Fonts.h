@@ -32,6 +32,9 @@ public:
     // it is looked for again at each use, and installed names still resolve.
     static void ensureLoaded();
 
+    // The family labels are set in, whatever font they name.
+    static constexpr const char* kSystemFamily = "OrvantaSystem";
+
     // The face the name resolves to, or none. Answers are cached per name.
     static std::optional<Face> resolve(const std::string& name);
 

@@ -45,7 +45,9 @@ public:
         layout_ = pango_layout_new(context);
 
         PangoFontDescription* desc = pango_font_description_new();
-        pango_font_description_set_family(desc, fontName.c_str());
+        // The named font must exist; the text itself is set in the system font
+        // at the named font's size.
+        pango_font_description_set_family(desc, Fonts::kSystemFamily);
         pango_font_description_set_absolute_size(desc, double(fontSize) * PANGO_SCALE);
         pango_layout_set_font_description(layout_, desc);
         pango_font_description_free(desc);

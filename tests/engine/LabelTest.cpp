@@ -196,6 +196,17 @@ TEST(TextBitmap, ShortStringFillsItsMeasuredSize) {
     EXPECT_GT(ink.height(), 12);
 }
 
+TEST(TextBitmap, TextIsSetInTheSystemFontWhateverFontItNames) {
+    // The name only has to exist; every name draws the same pixels.
+    auto a = TextRenderer::render("Light 42", "Avenir Light", 18, 0);
+    auto b = TextRenderer::render("Light 42", "HelveticaNeue-Bold", 18, 0);
+    ASSERT_TRUE(a.has_value());
+    ASSERT_TRUE(b.has_value());
+    EXPECT_EQ(a->contentSize, b->contentSize);
+    EXPECT_EQ(a->pixels, b->pixels);
+    EXPECT_TRUE(Fonts::resolve(Fonts::kSystemFamily).has_value());
+}
+
 TEST(TextBitmap, LetterSpacingWidensTheTextByOneGapPerLetter) {
     const std::string text = "OPACITY";  // 7 letters
     auto plain = TextRenderer::render(text, "Avenir Light", 20, 0);
