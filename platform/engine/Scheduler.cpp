@@ -22,7 +22,8 @@ struct Scheduler::Timer {
     double interval = 0, delay = 0;
     unsigned repeat = 0;
     unsigned fired = 0;
-    double elapsed = 0;
+    double elapsed = 0;     // since the last grid point
+    double sinceFired = 0;  // since the last call (or since scheduling)
     bool delayPending = false;
     bool removed = false;
 };
@@ -197,15 +198,17 @@ void Scheduler::update(float step) {
         Target* t = find(tm->target);
         if (!t || t->paused) continue;
         tm->elapsed += dt;
+        tm->sinceFired += dt;
         double due = tm->delayPending ? tm->delay : tm->interval;
         if (tm->elapsed + kTolerance < due) continue;
-        double since = tm->elapsed;
+        double since = tm->sinceFired;
+        tm->sinceFired = 0;
         tm->elapsed -= due;
         tm->delayPending = false;
         if (tm->interval <= 0)
             tm->elapsed = 0;
-        else if (tm->elapsed + kTolerance >= tm->interval)
-            tm->elapsed = std::fmod(tm->elapsed, tm->interval);  // missed grid points are dropped
+        else if (tm->elapsed + kTolerance >= tm->interval)  // missed grid points are dropped
+            tm->elapsed -= tm->interval * std::floor((tm->elapsed + kTolerance) / tm->interval);
         bool last = tm->repeat != kRepeatForever && tm->fired >= tm->repeat;
         ++tm->fired;
         auto keep = keepAlive(tm->target);
