@@ -46,6 +46,16 @@ private:
     std::vector<std::string>* log_;
 };
 
+// Tells when it is destroyed.
+class Mortal : public Node {
+public:
+    explicit Mortal(bool* destroyed) : destroyed_(destroyed) {}
+    ~Mortal() override { *destroyed_ = true; }
+
+private:
+    bool* destroyed_;
+};
+
 std::vector<float> steps(float dt, int n) { return std::vector<float>(size_t(n), dt); }
 
 } // namespace
@@ -132,24 +142,23 @@ TEST_F(SchedulerTest, TimerUnschedulesItselfAndOthersFromItsCallback) {
 }
 
 TEST_F(SchedulerTest, TimerRemovesItsNodeFromTheSceneWithCleanup) {
-    std::weak_ptr<Node> gone;
+    bool destroyed = false;
     int afterRemoval = 0, otherNode = 0, selfCalls = 0;
     {
-        auto node = addNode();  // only the scene owns it from here on
-        gone = node;
-        node->setTag(7);
+        auto node = std::make_shared<Mortal>(&destroyed);
+        scene_->addChild(node);  // only the scene owns it from here on
         Node* self = node.get();
         node->schedule("remove", [&, self](float) {
             ++selfCalls;
             self->removeFromParent(true);
-            EXPECT_EQ(self->tag(), 7);  // still alive until the callback returns
+            EXPECT_FALSE(destroyed);  // kept until the callback returns
             EXPECT_FALSE(self->isScheduled("remove"));
         }, 0.1f);
         node->schedule("after", [&](float) { ++afterRemoval; }, 0.1f, kRepeatForever, 0.1f);
         addNode()->schedule("other", [&](float) { ++otherNode; }, 0.1f);
     }
     step(0.1f);  // "after" is not due yet
-    EXPECT_TRUE(gone.expired());
+    EXPECT_TRUE(destroyed);
     step(0.1f, 3);
     EXPECT_EQ(selfCalls, 1);
     EXPECT_EQ(afterRemoval, 0);
