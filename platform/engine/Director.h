@@ -22,6 +22,8 @@ public:
     // starts a fresh one with default settings on the next sharedDirector().
     static void resetSharedDirector();
     // The shared director, or null when there is none (never makes one).
+    // While the director is being destroyed it still answers, so that nodes
+    // released by its teardown can unregister their timers and actions.
     static Director* sharedDirectorIfExists();
 
     // Drawing surface size in pixels; the window size in points follows from

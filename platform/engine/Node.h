@@ -112,8 +112,9 @@ public:
     void pauseSchedulerAndActions();
     void resumeSchedulerAndActions();
 
-    // Actions, through the director's action manager. runAction returns the
-    // action it started.
+    // Actions, through the director's action manager (see Action.h).
+    // runAction starts the action on this node and returns it; an action
+    // already running is refused (logged).
     std::shared_ptr<Action> runAction(std::shared_ptr<Action> action);
     void stopAction(const std::shared_ptr<Action>& action);
     void stopAllActions();
