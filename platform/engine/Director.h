@@ -12,6 +12,8 @@
 
 namespace engine {
 
+class TouchDispatcher;
+
 class Director {
 public:
     static Director& sharedDirector();
@@ -71,6 +73,9 @@ public:
     int addFrameCallback(FrameCallback cb);
     void removeFrameCallback(int id);
 
+    // The touch dispatcher the host feeds (made on first use).
+    TouchDispatcher& touchDispatcher();
+
     // Draw calls of the last drawScene, and frames drawn so far.
     uint64_t drawCallsLastFrame() const { return drawCallsLastFrame_; }
     uint64_t totalFrames() const { return totalFrames_; }
@@ -99,6 +104,7 @@ private:
     };
     std::vector<Callback> callbacks_;
     int nextCallbackId_ = 1;
+    std::shared_ptr<TouchDispatcher> touchDispatcher_;
 };
 
 } // namespace engine
