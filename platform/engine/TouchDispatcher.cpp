@@ -68,14 +68,18 @@ void TouchDispatcher::addStandardDelegate(const std::shared_ptr<StandardTouchDel
     add(standard_, pendingStandard_, std::move(h));
 }
 
+void TouchDispatcher::retire(Handler& h) {
+    if (h.swallows) orphaned_.insert(orphaned_.end(), h.claimed.begin(), h.claimed.end());
+    h.claimed.clear();
+    h.removed = true;
+    dirty_ = true;
+}
+
 void TouchDispatcher::removeDelegate(const TouchDelegate* delegate) {
     if (!delegate) return;
     for (List* list : {&targeted_, &standard_})
         for (auto& h : *list)
-            if (h.key == delegate && !h.removed) {
-                h.removed = true;
-                dirty_ = true;
-            }
+            if (h.key == delegate && !h.removed) retire(h);
     for (List* list : {&pendingTargeted_, &pendingStandard_})
         std::erase_if(*list, [&](const Handler& h) { return h.key == delegate; });
     if (depth_ == 0) flush();
@@ -83,7 +87,8 @@ void TouchDispatcher::removeDelegate(const TouchDelegate* delegate) {
 
 void TouchDispatcher::removeAllDelegates() {
     for (List* list : {&targeted_, &standard_})
-        for (auto& h : *list) h.removed = true;
+        for (auto& h : *list)
+            if (!h.removed) retire(h);
     dirty_ = true;
     pendingTargeted_.clear();
     pendingStandard_.clear();
@@ -130,14 +135,14 @@ void TouchDispatcher::touchesCancelled(const TouchSet& touches) { dispatch(touch
 
 void TouchDispatcher::dispatchTargeted(Touch& touch, Phase phase, bool& swallowed) {
     const int id = touch.id();
+    if (phase == Phase::Began && !orphaned_.empty()) std::erase(orphaned_, id);
     // The list does not grow or shrink during an event: index is stable.
     const size_t n = targeted_.size();
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < n && !swallowed; ++i) {
         if (targeted_[i].removed) continue;
         std::shared_ptr<TouchDelegate> keep = targeted_[i].delegate.lock();
         if (!keep) {
-            targeted_[i].removed = true;
-            dirty_ = true;
+            retire(targeted_[i]);
             continue;
         }
         TargetedTouchDelegate* d = targeted_[i].targeted;
@@ -145,8 +150,12 @@ void TouchDispatcher::dispatchTargeted(Touch& touch, Phase phase, bool& swallowe
         if (phase == Phase::Began) {
             claimed = d->ccTouchBegan(touch);
             Handler& h = targeted_[i];
-            if (claimed && !h.removed && std::find(h.claimed.begin(), h.claimed.end(), id) == h.claimed.end())
+            if (claimed && h.removed) {
+                // Removed during its own call: the claim still swallows.
+                if (h.swallows) orphaned_.push_back(id);
+            } else if (claimed && std::find(h.claimed.begin(), h.claimed.end(), id) == h.claimed.end()) {
                 h.claimed.push_back(id);
+            }
         } else {
             auto& ids = targeted_[i].claimed;
             auto it = std::find(ids.begin(), ids.end(), id);
@@ -159,11 +168,13 @@ void TouchDispatcher::dispatchTargeted(Touch& touch, Phase phase, bool& swallowe
             default: d->ccTouchCancelled(touch); break;
             }
         }
-        if (claimed && targeted_[i].swallows) {
-            swallowed = true;
-            return;
-        }
+        if (claimed && targeted_[i].swallows) swallowed = true;
     }
+    if (phase == Phase::Began || orphaned_.empty()) return;
+    auto it = std::find(orphaned_.begin(), orphaned_.end(), id);
+    if (it == orphaned_.end()) return;
+    swallowed = true;
+    if (phase != Phase::Moved) orphaned_.erase(it);
 }
 
 void TouchDispatcher::dispatch(const TouchSet& touches, Phase phase) {
@@ -174,7 +185,7 @@ void TouchDispatcher::dispatch(const TouchSet& touches, Phase phase) {
 
     TouchSet left;
     bool anySwallowed = false;
-    if (!targeted_.empty()) {
+    if (!targeted_.empty() || !orphaned_.empty()) {
         for (size_t k = 0; k < touches.size(); ++k) {
             if (!touches[k]) continue;
             bool swallowed = false;

@@ -10,7 +10,9 @@
 // - standard (all at once): sorted the same way; they get, per event, the
 //   set of touches that no swallowing targeted delegate claimed.
 //
-// Delegates are held weakly: one that is gone is skipped and dropped.
+// Delegates are held weakly: one that is gone is skipped and dropped. A
+// touch claimed by a swallowing delegate stays withheld from the others
+// until it ends, even if that delegate is removed meanwhile.
 // Adding or removing delegates from inside a callback is safe: a removed
 // delegate is never called again, even later in the same event; one added
 // during an event takes part from the next event on.
@@ -92,11 +94,15 @@ private:
     void dispatchTargeted(Touch& touch, Phase phase, bool& swallowed);
     void add(List& list, List& pending, Handler h);
     void flush();
+    void retire(Handler& h);
     static void insertSorted(List& list, Handler h);
     static bool contains(const List& list, const TouchDelegate* key);
 
     List targeted_, standard_;
     List pendingTargeted_, pendingStandard_;  // added during an event
+    // Touches claimed by swallowing delegates that were removed since: still
+    // withheld from standard delegates until they end.
+    std::vector<int> orphaned_;
     int depth_ = 0;                            // events being dispatched
     bool dirty_ = false;                       // removed entries to erase
     bool dispatchEvents_ = true;
