@@ -12,7 +12,11 @@ bool sameOwner(const std::weak_ptr<void>& a, const std::weak_ptr<void>& b) {
 }
 } // namespace
 
-Control::Control() { setTouchEnabled(true); }
+Control::Control() {
+    // Placed by its anchor, unlike a plain layer.
+    setIgnoreAnchorPointForPosition(false);
+    setTouchEnabled(true);
+}
 
 bool Control::hasVisibleParents() const {
     for (const Node* p = parent(); p; p = p->parent())

@@ -36,7 +36,8 @@ public:
     using Action = std::function<void(Control& sender)>;
     static constexpr int kTouchPriority = 1;
 
-    // Enabled, not selected, touch-enabled.
+    // Enabled, not selected, touch-enabled; positioned by its anchor
+    // (centre) like any node, the content size set by the subclass.
     Control();
 
     bool isEnabled() const { return enabled_; }
