@@ -140,6 +140,13 @@ void TouchDispatcher::dispatchTargeted(Touch& touch, Phase phase, bool& swallowe
     const size_t n = targeted_.size();
     for (size_t i = 0; i < n && !swallowed; ++i) {
         if (targeted_[i].removed) continue;
+        // Later phases only concern the claimers: look the claim up first.
+        std::vector<int>::iterator claim;
+        if (phase != Phase::Began) {
+            auto& ids = targeted_[i].claimed;
+            claim = std::find(ids.begin(), ids.end(), id);
+            if (claim == ids.end()) continue;
+        }
         std::shared_ptr<TouchDelegate> keep = targeted_[i].delegate.lock();
         if (!keep) {
             retire(targeted_[i]);
@@ -157,11 +164,8 @@ void TouchDispatcher::dispatchTargeted(Touch& touch, Phase phase, bool& swallowe
                 h.claimed.push_back(id);
             }
         } else {
-            auto& ids = targeted_[i].claimed;
-            auto it = std::find(ids.begin(), ids.end(), id);
-            if (it == ids.end()) continue;
             claimed = true;
-            if (phase != Phase::Moved) ids.erase(it);
+            if (phase != Phase::Moved) targeted_[i].claimed.erase(claim);
             switch (phase) {
             case Phase::Moved: d->ccTouchMoved(touch); break;
             case Phase::Ended: d->ccTouchEnded(touch); break;
