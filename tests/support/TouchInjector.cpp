@@ -6,11 +6,14 @@
 
 namespace testsupport {
 
-TouchInjector::TouchInjector(Space space)
-    : TouchInjector(engine::Director::sharedDirector().touchDispatcher(), space) {}
+TouchInjector::TouchInjector(Space space) : space_(space) {}
 
 TouchInjector::TouchInjector(engine::TouchDispatcher& dispatcher, Space space)
     : dispatcher_(&dispatcher), space_(space) {}
+
+engine::TouchDispatcher& TouchInjector::dispatcher() const {
+    return dispatcher_ ? *dispatcher_ : engine::Director::sharedDirector().touchDispatcher();
+}
 
 Point TouchInjector::toView(Point at) const {
     return space_ == Space::View ? at : engine::Director::sharedDirector().convertToUI(at);
@@ -34,7 +37,7 @@ void TouchInjector::began(const std::vector<Contact>& contacts) {
         live_[c.id] = t;
         set.push_back(t);
     }
-    dispatcher_->touchesBegan(set);
+    dispatcher().touchesBegan(set);
 }
 
 void TouchInjector::moved(int id, Point at) { moved(std::vector<Contact>{{id, at}}); }
@@ -50,7 +53,7 @@ void TouchInjector::moved(const std::vector<Contact>& contacts) {
         t->moveTo(toView(c.at));
         set.push_back(t);
     }
-    if (!set.empty()) dispatcher_->touchesMoved(set);
+    if (!set.empty()) dispatcher().touchesMoved(set);
 }
 
 engine::TouchSet TouchInjector::take(const std::vector<int>& ids, bool drop) {
@@ -76,14 +79,14 @@ void TouchInjector::ended(int id, Point at) {
 
 void TouchInjector::ended(const std::vector<int>& ids) {
     auto set = take(ids, true);
-    if (!set.empty()) dispatcher_->touchesEnded(set);
+    if (!set.empty()) dispatcher().touchesEnded(set);
 }
 
 void TouchInjector::cancelled(int id) { cancelled(std::vector<int>{id}); }
 
 void TouchInjector::cancelled(const std::vector<int>& ids) {
     auto set = take(ids, true);
-    if (!set.empty()) dispatcher_->touchesCancelled(set);
+    if (!set.empty()) dispatcher().touchesCancelled(set);
 }
 
 void TouchInjector::tap(int id, Point at) {

@@ -19,7 +19,8 @@ public:
         Point at;
     };
 
-    // The director's dispatcher.
+    // The director's dispatcher of the moment (looked up at each event, so
+    // the injector survives a director reset).
     explicit TouchInjector(Space space = Space::GL);
     TouchInjector(engine::TouchDispatcher& dispatcher, Space space = Space::GL);
 
@@ -46,7 +47,8 @@ private:
     Point toView(Point at) const;
     engine::TouchSet take(const std::vector<int>& ids, bool drop);
 
-    engine::TouchDispatcher* dispatcher_;
+    engine::TouchDispatcher& dispatcher() const;
+    engine::TouchDispatcher* dispatcher_ = nullptr;
     Space space_;
     std::map<int, engine::TouchPtr> live_;
 };
