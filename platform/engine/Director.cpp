@@ -110,8 +110,8 @@ void Director::popScene() {
     if (scenes_.empty()) return;
     ScenePtr top = scenes_.back();
     scenes_.pop_back();
-    top->cleanup();
     setRunning(scenes_.empty() ? nullptr : scenes_.back());
+    top->cleanup();
 }
 
 void Director::replaceScene(ScenePtr scene) {

@@ -2,6 +2,11 @@
 // The director: window size and content scale, the 2D projection, the scene
 // stack, and one frame at a time (step). Drawing goes into whatever
 // framebuffer is current (the headless offscreen one or the window's).
+//
+// A host makes its context current, binds its framebuffer, calls
+// gl::StateCache::shared().invalidate() when foreign code may have touched
+// GL state (a window toolkit does), sets the surface size with
+// setViewSizeInPixels, and calls step(dt) once per frame.
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/foundation/Bundle.h"
+
 namespace engine {
 
 namespace fs = std::filesystem;
@@ -39,6 +41,7 @@ FileUtils::FileUtils() { reset(); }
 
 void FileUtils::reset() {
     if (const char* b = std::getenv("ORVANTA_BUNDLE"); b && *b) bundleRoot_ = b;
+    else if (bundleRoot_.empty()) bundleRoot_ = foundation::Bundle::mainBundle().bundlePath();
     searchPaths_.clear();
     if (!bundleRoot_.empty()) searchPaths_.push_back(bundleRoot_);
     suffixes_.clear();

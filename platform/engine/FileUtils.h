@@ -11,8 +11,8 @@ namespace engine {
 class FileUtils {
 public:
     static FileUtils& sharedFileUtils();
-    // Back to the defaults: search path $ORVANTA_BUNDLE (or the bundle root
-    // given by setBundleRoot), no suffixes.
+    // Back to the defaults: search path $ORVANTA_BUNDLE, else the bundle
+    // root given by setBundleRoot, else the main bundle's folder; no suffixes.
     void reset();
 
     void setBundleRoot(const std::string& path);

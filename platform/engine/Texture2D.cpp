@@ -66,7 +66,7 @@ std::shared_ptr<Texture2D> Texture2D::createWithData(const void* data, PixelForm
         zeros.assign(static_cast<size_t>(w) * h * bytesPerPixel(format), 0);
         data = zeros.data();
     }
-    while (glGetError() != GL_NO_ERROR) {
+    for (int i = 0; i < 32 && glGetError() != GL_NO_ERROR; ++i) {
     }
     glTexImage2D(GL_TEXTURE_2D, 0, f, w, h, 0, f, GL_UNSIGNED_BYTE, data);
     GLenum err = glGetError();

@@ -3,8 +3,9 @@
 namespace gl {
 
 StateCache& StateCache::shared() {
-    static StateCache cache;
-    return cache;
+    // Never destroyed: textures and programs released at exit still reach it.
+    static StateCache* cache = new StateCache();
+    return *cache;
 }
 
 void StateCache::invalidate() {

@@ -205,4 +205,35 @@ TEST_F(DrawTest, ScissorBoxesAreRecordedWithTheDraws) {
     EXPECT_TRUE(pixelNear(screenPixel(20, 34), {0, 0, 0, 0}, 0));
 }
 
+// Text textures: 16-bit grey-and-alpha with the standard program, 8-bit
+// alpha with the A8 program; both straight alpha.
+TEST_F(DrawTest, GreyAndAlphaTexturesForText) {
+    const uint8_t ai88[4] = {255, 200, 255, 50};  // two texels: (grey, alpha)
+    auto la = Texture2D::createWithData(ai88, PixelFormat::AI88, 2, 1, {}, false);
+    ASSERT_NE(la, nullptr);
+    EXPECT_FALSE(la->hasPremultipliedAlpha());
+    la->setAliasTexParameters();
+    auto s = Sprite::createWithTexture(la);
+    EXPECT_EQ(s->blendFunc(), kBlendStraight);
+    EXPECT_FALSE(s->opacityModifyRGB());
+    cover(*s);
+    s->visit();
+    EXPECT_TRUE(pixelNear(screenPixel(10, 30), {200, 200, 200, 157}, 2));
+    EXPECT_TRUE(pixelNear(screenPixel(50, 30), {50, 50, 50, 10}, 2));
+
+    // A padded texture: only the content part is shown.
+    const uint8_t a8[4] = {255, 0, 0, 0};
+    auto alpha = Texture2D::createWithData(a8, PixelFormat::A8, 4, 1, {1, 1}, false);
+    ASSERT_NE(alpha, nullptr);
+    EXPECT_EQ(alpha->contentSize(), Size(1, 1));
+    alpha->setAliasTexParameters();
+    testsupport::HeadlessGL::ensure(64, 64);
+    auto t = Sprite::createWithTexture(alpha);
+    t->setShaderProgram(ShaderCache::sharedShaderCache().programForKey(kShaderPositionTextureA8Color));
+    t->setColor({0, 255, 0});
+    cover(*t);
+    t->visit();
+    EXPECT_TRUE(pixelNear(screenPixel(60, 60), {0, 255, 0, 255}, 1));
+}
+
 } // namespace
