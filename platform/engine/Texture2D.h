@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/engine/TextRenderer.h"
 #include "platform/foundation/Geometry.h"
 #include "platform/gl/GL.h"
 
@@ -36,6 +37,17 @@ public:
     static std::shared_ptr<Texture2D> createWithData(const void* data, PixelFormat format, int pixelsWide,
                                                      int pixelsHigh, Size contentSizeInPixels = {},
                                                      bool premultipliedAlpha = true);
+    // Text in white with alpha = coverage (AI88, straight alpha), sizes in
+    // pixels, letter spacing in pixels (TextRenderer). Null when the font
+    // does not resolve.
+    static std::shared_ptr<Texture2D> createWithString(const std::string& text, const std::string& fontName,
+                                                       float fontSize,
+                                                       double kerning = kDefaultTextLetterSpacing);
+    static std::shared_ptr<Texture2D> createWithString(const std::string& text, Size dimensions,
+                                                       TextAlignment hAlignment, VerticalTextAlignment vAlignment,
+                                                       LineBreakMode lineBreakMode, const std::string& fontName,
+                                                       float fontSize,
+                                                       double kerning = kDefaultTextLetterSpacing);
     ~Texture2D();
     Texture2D(const Texture2D&) = delete;
     Texture2D& operator=(const Texture2D&) = delete;
