@@ -13,11 +13,10 @@
 #include <vector>
 
 #include "platform/engine/Scene.h"
+#include "platform/engine/TouchDispatcher.h"
 #include "platform/foundation/Geometry.h"
 
 namespace engine {
-
-class TouchDispatcher;
 
 class Director {
 public:
@@ -71,15 +70,14 @@ public:
     void setNextDeltaTimeZero(bool v) { nextDeltaTimeZero_ = v; }
     // Frees what can be rebuilt: unused textures.
     void purgeCachedData();
+    // The touch dispatcher the host feeds (made on first use).
+    TouchDispatcher& touchDispatcher();
 
     // Per-frame callbacks (the scheduler, actions, touches register here);
     // the id removes it.
     using FrameCallback = std::function<void(float dt)>;
     int addFrameCallback(FrameCallback cb);
     void removeFrameCallback(int id);
-
-    // The touch dispatcher the host feeds (made on first use).
-    TouchDispatcher& touchDispatcher();
 
     // Draw calls of the last drawScene, and frames drawn so far.
     uint64_t drawCallsLastFrame() const { return drawCallsLastFrame_; }
@@ -98,6 +96,7 @@ private:
     std::vector<ScenePtr> scenes_;
     ScenePtr runningScene_;
     std::vector<ScenePtr> retired_;  // left this frame, released at the next
+    std::shared_ptr<TouchDispatcher> touchDispatcher_;
     bool paused_ = false;
     bool animating_ = true;
     bool nextDeltaTimeZero_ = false;
@@ -109,7 +108,6 @@ private:
     };
     std::vector<Callback> callbacks_;
     int nextCallbackId_ = 1;
-    std::shared_ptr<TouchDispatcher> touchDispatcher_;
 };
 
 } // namespace engine
