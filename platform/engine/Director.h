@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/engine/Scene.h"
+#include "platform/engine/TouchDispatcher.h"
 #include "platform/foundation/Geometry.h"
 
 namespace engine {
@@ -76,6 +77,8 @@ public:
     void setNextDeltaTimeZero(bool v) { nextDeltaTimeZero_ = v; }
     // Frees what can be rebuilt: unused textures.
     void purgeCachedData();
+    // The touch dispatcher the host feeds (made on first use).
+    TouchDispatcher& touchDispatcher();
 
     // Per-frame callbacks (the scheduler, actions, touches register here);
     // the id removes it.
@@ -105,6 +108,7 @@ private:
     std::vector<ScenePtr> scenes_;
     ScenePtr runningScene_;
     std::vector<ScenePtr> retired_;  // left this frame, released at the next
+    std::shared_ptr<TouchDispatcher> touchDispatcher_;
     bool paused_ = false;
     bool animating_ = true;
     bool nextDeltaTimeZero_ = false;
