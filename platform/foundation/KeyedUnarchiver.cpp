@@ -492,9 +492,8 @@ struct KeyedUnarchiver::Resolver {
             return m;
         }
         case ClassKind::Value: {
-            // Only point values are known; other kinds read as absent.
-            Number special = numberOf(plist_dict_get_item(n, "NS.special"));
-            if (special.kind != Number::Int || special.i != 1) return {};
+            // Only point values are known ("NS.special" 1 as written here;
+            // any value that carries "NS.pointval" reads); others read as absent.
             plist_t s = plist_dict_get_item(n, "NS.pointval");
             std::optional<std::string> text;
             uint64_t ref;
