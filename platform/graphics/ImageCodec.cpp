@@ -1,0 +1,378 @@
+#include "platform/graphics/ImageCodec.h"
+
+#include <png.h>
+#include <turbojpeg.h>
+#include <zlib.h>
+#include <libexif/exif-data.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <new>
+
+#include "platform/foundation/Log.h"
+
+namespace gfx {
+
+namespace {
+
+// Whole files are read into memory; nothing legitimate comes near this.
+constexpr std::streamoff kMaxFileBytes = std::streamoff(1) << 30;
+
+DecodeResult failure(std::string message) {
+    DecodeResult r;
+    r.error = std::move(message);
+    return r;
+}
+
+std::string sizeError(const char* format, int64_t w, int64_t h) {
+    if (w <= 0 || h <= 0)
+        return std::string(format) + " image has a zero side (" + std::to_string(w) + " x " + std::to_string(h) + ")";
+    return std::string(format) + " image too large: " + std::to_string(w) + " x " + std::to_string(h) +
+           " pixels (limit " + std::to_string(kMaxImagePixels) + ")";
+}
+
+bool sizeAcceptable(int64_t w, int64_t h) {
+    return w > 0 && h > 0 && w * h <= kMaxImagePixels;
+}
+
+bool isPNG(const Bytes& d) {
+    static const uint8_t sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    return d.size() >= 8 && std::memcmp(d.data(), sig, 8) == 0;
+}
+
+bool isJPEG(const Bytes& d) {
+    return d.size() >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF;
+}
+
+bool allOpaque(const Image& img) {
+    const uint8_t* p = img.data();
+    for (size_t i = 3; i < img.byteCount(); i += 4)
+        if (p[i] != 255) return false;
+    return true;
+}
+
+// The image as it should be written: orientation applied and straight colour
+// (or, with `overBlack`, colour composited over black, which for premultiplied
+// data is the colour as stored). Opaque pictures need no conversion.
+const Image& prepareForEncoding(const Image& in, bool overBlack, bool& opaque, Image& scratch) {
+    const Image* img = &in;
+    if (in.orientation() != OrientationUp) {
+        scratch = in.oriented();
+        img = &scratch;
+    }
+    opaque = allOpaque(*img);
+    if (opaque || img->premultiplied() == overBlack) return *img;
+    if (img != &scratch) scratch = *img;
+    if (overBlack)
+        scratch.premultiply();
+    else
+        scratch.unpremultiply();
+    return scratch;
+}
+
+// ---------------------------------------------------------------- PNG
+
+struct PngState {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    const uint8_t* data = nullptr;
+    size_t size = 0, pos = 0;
+    std::string error;
+    Image image;
+    std::vector<png_bytep> rows;
+    Bytes out;
+};
+
+void pngError(png_structp png, png_const_charp message) {
+    auto* s = static_cast<PngState*>(png_get_error_ptr(png));
+    try {
+        if (s->error.empty()) s->error = message ? message : "unknown error";
+    } catch (...) {
+    }
+    png_longjmp(png, 1);
+}
+
+void pngWarning(png_structp, png_const_charp) {}
+
+void pngRead(png_structp png, png_bytep out, size_t n) {
+    auto* s = static_cast<PngState*>(png_get_io_ptr(png));
+    if (s->size - s->pos < n) png_error(png, "data is truncated");
+    std::memcpy(out, s->data + s->pos, n);
+    s->pos += n;
+}
+
+void pngWrite(png_structp png, png_bytep in, size_t n) {
+    auto* s = static_cast<PngState*>(png_get_io_ptr(png));
+    try {
+        s->out.insert(s->out.end(), in, in + n);
+    } catch (...) {
+        png_error(png, "out of memory");
+    }
+}
+
+void pngFlush(png_structp) {}
+
+// libpng reports errors by longjmp: no object with a destructor may live in
+// this frame across a libpng call. Everything sits in `s`.
+bool readPng(PngState& s) {
+    if (setjmp(png_jmpbuf(s.png))) return false;
+    png_set_read_fn(s.png, &s, pngRead);
+    png_read_info(s.png, s.info);
+
+    png_uint_32 w = 0, h = 0;
+    int depth = 0, colour = 0;
+    png_get_IHDR(s.png, s.info, &w, &h, &depth, &colour, nullptr, nullptr, nullptr);
+    if (!sizeAcceptable(w, h)) {
+        s.error = sizeError("PNG", w, h);
+        return false;
+    }
+
+    png_set_expand(s.png);   // palette -> RGB, gray < 8 bits -> 8, tRNS -> alpha
+    png_set_scale_16(s.png);
+    if (!(colour & PNG_COLOR_MASK_COLOR)) png_set_gray_to_rgb(s.png);
+    if (!(colour & PNG_COLOR_MASK_ALPHA) && !png_get_valid(s.png, s.info, PNG_INFO_tRNS))
+        png_set_filler(s.png, 0xFF, PNG_FILLER_AFTER);
+    png_set_interlace_handling(s.png);
+    png_read_update_info(s.png, s.info);
+    if (png_get_channels(s.png, s.info) != 4 || png_get_bit_depth(s.png, s.info) != 8 ||
+        png_get_rowbytes(s.png, s.info) != size_t(w) * 4) {
+        s.error = "unsupported PNG pixel layout";
+        return false;
+    }
+
+    s.image = Image(int(w), int(h));
+    s.rows.resize(h);
+    for (png_uint_32 y = 0; y < h; ++y) s.rows[y] = s.image.pixel(0, int(y));
+    png_read_image(s.png, s.rows.data());
+    png_read_end(s.png, nullptr);
+    return true;
+}
+
+bool writePng(PngState& s, const Image& img, bool withAlpha, const std::vector<uint8_t>& rgb) {
+    if (setjmp(png_jmpbuf(s.png))) return false;
+    png_set_write_fn(s.png, &s, pngWrite, pngFlush);
+    png_set_IHDR(s.png, s.info, png_uint_32(img.width()), png_uint_32(img.height()), 8,
+                 withAlpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // Run-length deflate: near the default's size on photos at a fraction of its time.
+    png_set_compression_strategy(s.png, Z_RLE);
+    png_write_info(s.png, s.info);
+    const size_t rgbStride = size_t(img.width()) * 3;
+    for (int y = 0; y < img.height(); ++y) {
+        const uint8_t* row = withAlpha ? img.pixel(0, y) : rgb.data() + rgbStride * size_t(y);
+        png_write_row(s.png, const_cast<png_bytep>(row));
+    }
+    png_write_end(s.png, nullptr);
+    return true;
+}
+
+// ---------------------------------------------------------------- JPEG
+
+struct TjDeleter {
+    void operator()(void* h) const {
+        if (h) tjDestroy(h);
+    }
+};
+using TjHandle = std::unique_ptr<void, TjDeleter>;
+
+// Warnings that mean pixels are missing or damaged; others (extraneous bytes
+// between segments, odd progression tables) leave a whole picture.
+bool jpegWarningIsFatal(const std::string& message) {
+    if (message.find("extraneous bytes") != std::string::npos) return false;
+    return message.find("Premature end") != std::string::npos ||
+           message.find("Corrupt JPEG data") != std::string::npos;
+}
+
+// Orientation code from the EXIF segment of a JPEG, 0 when there is none.
+int jpegOrientation(const Bytes& d) {
+    size_t pos = 2;
+    while (pos + 4 <= d.size()) {
+        if (d[pos] != 0xFF) return 0;
+        const uint8_t marker = d[pos + 1];
+        if (marker == 0xFF) {   // fill byte
+            ++pos;
+            continue;
+        }
+        if (marker == 0xD9 || marker == 0xDA) return 0;   // end of image, start of scan
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            pos += 2;
+            continue;
+        }
+        const size_t len = (size_t(d[pos + 2]) << 8) | d[pos + 3];
+        if (len < 2 || pos + 2 + len > d.size()) return 0;
+        const uint8_t* payload = d.data() + pos + 4;
+        const size_t payloadLen = len - 2;
+        if (marker == 0xE1 && payloadLen > 6 && std::memcmp(payload, "Exif\0\0", 6) == 0) {
+            ExifData* exif = exif_data_new_from_data(payload, static_cast<unsigned int>(payloadLen));
+            if (!exif) return 0;
+            int code = 0;
+            ExifEntry* e = exif_content_get_entry(exif->ifd[EXIF_IFD_0], EXIF_TAG_ORIENTATION);
+            if (e && e->format == EXIF_FORMAT_SHORT && e->components >= 1 && e->data && e->size >= 2) {
+                static const int fromExif[9] = {0, 0, 4, 1, 5, 6, 3, 7, 2};
+                const int v = exif_get_short(e->data, exif_data_get_byte_order(exif));
+                code = (v >= 1 && v <= 8) ? fromExif[v] : 0;
+            }
+            exif_data_unref(exif);
+            return code;
+        }
+        pos += 2 + len;
+    }
+    return 0;
+}
+
+} // namespace
+
+DecodeResult decodePNG(const Bytes& data, bool premultiply) {
+    if (!isPNG(data)) return failure("not PNG data");
+    PngState s;
+    s.data = data.data();
+    s.size = data.size();
+    s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &s, pngError, pngWarning);
+    if (s.png) s.info = png_create_info_struct(s.png);
+    if (!s.png || !s.info) {
+        png_destroy_read_struct(&s.png, s.info ? &s.info : nullptr, nullptr);
+        return failure("PNG decoder unavailable");
+    }
+    bool ok = false;
+    try {
+        ok = readPng(s);
+    } catch (const std::bad_alloc&) {
+        s.error = "out of memory";
+    }
+    png_destroy_read_struct(&s.png, &s.info, nullptr);
+    if (!ok) return failure("PNG decode failed: " + (s.error.empty() ? std::string("unknown error") : s.error));
+    DecodeResult r;
+    if (premultiply) s.image.premultiply();
+    r.image = std::move(s.image);
+    return r;
+}
+
+DecodeResult decodeJPEG(const Bytes& data, bool premultiply) {
+    if (!isJPEG(data)) return failure("not JPEG data");
+    TjHandle tj(tjInitDecompress());
+    if (!tj) return failure("JPEG decoder unavailable");
+    auto* buf = const_cast<unsigned char*>(data.data());
+    const auto len = static_cast<unsigned long>(data.size());
+    int w = 0, h = 0, subsamp = 0, colourspace = 0;
+    if (tjDecompressHeader3(tj.get(), buf, len, &w, &h, &subsamp, &colourspace) != 0)
+        return failure(std::string("JPEG decode failed: ") + tjGetErrorStr2(tj.get()));
+    if (w == 0 && h == 0) return failure("JPEG decode failed: no frame header (truncated or corrupt data)");
+    if (!sizeAcceptable(w, h)) return failure(sizeError("JPEG", w, h));
+
+    DecodeResult r;
+    try {
+        Image img(w, h);
+        if (tjDecompress2(tj.get(), buf, len, img.data(), w, 0, h, TJPF_RGBA, 0) != 0) {
+            const std::string message = tjGetErrorStr2(tj.get());
+            if (tjGetErrorCode(tj.get()) != TJERR_WARNING || jpegWarningIsFatal(message))
+                return failure("JPEG decode failed: " + message);
+        }
+        img.setOrientation(jpegOrientation(data));
+        if (premultiply) img.premultiply();   // opaque: the flag only
+        r.image = std::move(img);
+    } catch (const std::bad_alloc&) {
+        return failure("JPEG decode failed: out of memory");
+    }
+    return r;
+}
+
+DecodeResult decodeImage(const Bytes& data, bool premultiply) {
+    if (isPNG(data)) return decodePNG(data, premultiply);
+    if (isJPEG(data)) return decodeJPEG(data, premultiply);
+    if (data.empty()) return failure("no image data");
+    return failure("unknown image format");
+}
+
+DecodeResult decodeImageFile(const std::string& path, bool premultiply) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return failure("cannot open image file " + path);
+    const std::streamoff size = in.tellg();
+    if (size < 0) return failure("cannot read image file " + path);
+    if (size > kMaxFileBytes) return failure("image file too large: " + path);
+    Bytes data;
+    try {
+        data.resize(static_cast<size_t>(size));
+    } catch (const std::bad_alloc&) {
+        return failure("image file too large: " + path);
+    }
+    in.seekg(0);
+    if (size > 0 && !in.read(reinterpret_cast<char*>(data.data()), size))
+        return failure("cannot read image file " + path);
+    DecodeResult r = decodeImage(data, premultiply);
+    if (!r) r.error += " (" + path + ")";
+    return r;
+}
+
+std::optional<Bytes> encodePNG(const Image& image) {
+    if (image.empty()) {
+        ORV_LOG("PNG encode: empty image");
+        return std::nullopt;
+    }
+    PngState s;
+    bool ok = false;
+    try {
+        Image scratch;
+        bool opaque = false;
+        const Image& img = prepareForEncoding(image, false, opaque, scratch);
+        // Opaque pictures are written without alpha.
+        std::vector<uint8_t> rgb;
+        if (opaque) {
+            const uint8_t* p = img.data();
+            rgb.resize(size_t(img.width()) * size_t(img.height()) * 3);
+            uint8_t* o = rgb.data();
+            for (size_t i = 0; i < img.byteCount(); i += 4, o += 3) std::memcpy(o, p + i, 3);
+        }
+        s.out.reserve(img.byteCount() / 4);
+        s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &s, pngError, pngWarning);
+        if (s.png) s.info = png_create_info_struct(s.png);
+        if (s.png && s.info) ok = writePng(s, img, !opaque, rgb);
+    } catch (const std::bad_alloc&) {
+        s.error = "out of memory";
+    }
+    png_destroy_write_struct(&s.png, s.info ? &s.info : nullptr);
+    if (!ok) {
+        ORV_LOG("PNG encode failed: %s", s.error.empty() ? "no encoder" : s.error.c_str());
+        return std::nullopt;
+    }
+    return std::move(s.out);
+}
+
+std::optional<Bytes> encodeJPEG(const Image& image, float quality) {
+    if (image.empty()) {
+        ORV_LOG("JPEG encode: empty image");
+        return std::nullopt;
+    }
+    float qf = quality == quality ? std::clamp(quality, 0.0f, 1.0f) : 1.0f;
+    const int q = std::clamp(static_cast<int>(qf * 100.0f + 0.5f), 1, 100);
+    try {
+        Image scratch;
+        bool opaque = false;
+        const Image& img = prepareForEncoding(image, true, opaque, scratch);
+        TjHandle tj(tjInitCompress());
+        if (!tj) {
+            ORV_LOG("JPEG encode failed: no encoder");
+            return std::nullopt;
+        }
+        unsigned char* jpeg = nullptr;
+        unsigned long jpegSize = 0;
+        // Alpha is ignored: the colour stays as composited over black.
+        const int rc = tjCompress2(tj.get(), img.data(), img.width(), 0, img.height(), TJPF_RGBX, &jpeg,
+                                   &jpegSize, q == 100 ? TJSAMP_444 : TJSAMP_420, q, TJFLAG_ACCURATEDCT);
+        if (rc != 0) {
+            ORV_LOG("JPEG encode failed: %s", tjGetErrorStr2(tj.get()));
+            tjFree(jpeg);
+            return std::nullopt;
+        }
+        Bytes out(jpeg, jpeg + jpegSize);
+        tjFree(jpeg);
+        return out;
+    } catch (const std::bad_alloc&) {
+        ORV_LOG("JPEG encode failed: out of memory");
+        return std::nullopt;
+    }
+}
+
+} // namespace gfx
