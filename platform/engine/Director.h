@@ -5,8 +5,9 @@
 //
 // A host makes its context current, binds its framebuffer, calls
 // gl::StateCache::shared().invalidate() when foreign code may have touched
-// GL state (a window toolkit does), sets the surface size with
-// setViewSizeInPixels, and calls step(dt) once per frame.
+// GL state (a window toolkit does), picks its surface size with
+// surfaceSizeInPixels, sets it with setViewSizeInPixels, and calls step(dt)
+// once per frame.
 #include <cstdint>
 #include <functional>
 #include <memory>
