@@ -511,3 +511,16 @@ TEST(KeyedUnarchiver, DamagedBytesNeverCrash) {
         read(bad);
     }
 }
+
+TEST(KeyedArchiver, LargeGraphsUseWideReferences) {
+    auto s = std::make_shared<Sample>();
+    for (int i = 0; i < 70000; ++i) s->points.emplace_back(i * 0.5, -i);
+    s->data.assign(70000, 9);
+    s->s = std::string(300, 'x') + "é𝄞";
+    Bytes bin = KeyedArchiver::archivedData(s);
+    auto back = KeyedUnarchiver::unarchivedObjectOfClass<Sample>(bin, kClasses);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->points, s->points);
+    EXPECT_EQ(back->data, s->data);
+    EXPECT_EQ(back->s, s->s);
+}
