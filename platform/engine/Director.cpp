@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/engine/ActionManager.h"
 #include "platform/engine/Matrix.h"
+#include "platform/engine/Scheduler.h"
 #include "platform/engine/TextureCache.h"
 #include "platform/gl/StateCache.h"
 
@@ -13,6 +15,7 @@ std::unique_ptr<Director>& instance() {
     static std::unique_ptr<Director> d;
     return d;
 }
+Director* g_live = nullptr;  // set from construction to the end of destruction
 } // namespace
 
 Director& Director::sharedDirector() {
@@ -30,7 +33,15 @@ void Director::resetSharedDirector() {
     modelViewStack().reset();
 }
 
-Director::Director() = default;
+Director* Director::sharedDirectorIfExists() { return g_live; }
+
+Director::Director() : scheduler_(std::make_unique<Scheduler>()), actionManager_(std::make_unique<ActionManager>()) {
+    g_live = this;
+    addFrameCallback([this](float dt) {
+        actionManager_->update(dt);
+        scheduler_->update(dt);
+    });
+}
 
 Director::~Director() {
     if (runningScene_) {
@@ -42,6 +53,9 @@ Director::~Director() {
     runningScene_.reset();
     scenes_.clear();
     retired_.clear();
+    actionManager_->removeAllActions();
+    scheduler_->unscheduleAll();
+    g_live = nullptr;
 }
 
 void Director::setViewSizeInPixels(Size pixels) {

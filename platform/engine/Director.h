@@ -17,12 +17,19 @@
 
 namespace engine {
 
+class ActionManager;
+class Scheduler;
+
 class Director {
 public:
     static Director& sharedDirector();
     // Tests: drops the shared director (scenes exit and are released) and
     // starts a fresh one with default settings on the next sharedDirector().
     static void resetSharedDirector();
+    // The shared director, or null when there is none (never makes one).
+    // While the director is being destroyed it still answers, so that nodes
+    // released by its teardown can unregister their timers and actions.
+    static Director* sharedDirectorIfExists();
 
     // Drawing surface size in pixels; the window size in points follows from
     // the content scale. Both re-apply the projection.
@@ -76,6 +83,11 @@ public:
     int addFrameCallback(FrameCallback cb);
     void removeFrameCallback(int id);
 
+    // Timers and actions of the nodes, stepped by the first frame callback:
+    // actions, then per-frame updates, then timers.
+    Scheduler& scheduler() { return *scheduler_; }
+    ActionManager& actionManager() { return *actionManager_; }
+
     // Draw calls of the last drawScene, and frames drawn so far.
     uint64_t drawCallsLastFrame() const { return drawCallsLastFrame_; }
     uint64_t totalFrames() const { return totalFrames_; }
@@ -104,6 +116,8 @@ private:
     };
     std::vector<Callback> callbacks_;
     int nextCallbackId_ = 1;
+    std::unique_ptr<Scheduler> scheduler_;
+    std::unique_ptr<ActionManager> actionManager_;
 };
 
 } // namespace engine

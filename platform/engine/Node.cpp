@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <numbers>
 
+#include "platform/engine/ActionManager.h"
+#include "platform/engine/Director.h"
 #include "platform/engine/Matrix.h"
 #include "platform/foundation/Log.h"
 
@@ -16,6 +18,12 @@ Node::Node() = default;
 
 Node::~Node() {
     for (auto& c : children_) c->parent_ = nullptr;
+    if (usedScheduler_) {
+        if (Director* d = Director::sharedDirectorIfExists()) {
+            d->actionManager().removeAllActionsFromTarget(this);
+            d->scheduler().unscheduleAllForTarget(this);
+        }
+    }
 }
 
 std::shared_ptr<Node> Node::create() { return std::make_shared<Node>(); }
@@ -173,6 +181,7 @@ void Node::onEnter() {
         auto c = children_[i];
         c->onEnter();
     }
+    resumeSchedulerAndActions();
 }
 
 void Node::onEnterTransitionDidFinish() {
@@ -183,6 +192,7 @@ void Node::onEnterTransitionDidFinish() {
 }
 
 void Node::onExit() {
+    pauseSchedulerAndActions();
     for (size_t i = 0; i < children_.size(); ++i) {
         auto c = children_[i];
         c->onExit();
@@ -191,10 +201,100 @@ void Node::onExit() {
 }
 
 void Node::cleanup() {
+    stopAllActions();
+    unscheduleAllSelectors();
     for (size_t i = 0; i < children_.size(); ++i) {
         auto c = children_[i];
         c->cleanup();
     }
+}
+
+// Timers and actions
+
+namespace {
+Director* existingDirector() { return Director::sharedDirectorIfExists(); }
+// The live director (also while it tears down), else a new shared one.
+Director& director() {
+    Director* d = Director::sharedDirectorIfExists();
+    return d ? *d : Director::sharedDirector();
+}
+} // namespace
+
+void Node::schedule(const std::string& key, Scheduler::Callback fn, float interval, unsigned repeat, float delay) {
+    usedScheduler_ = true;
+    director().scheduler().schedule(this, key, std::move(fn), interval, repeat, delay, !running_);
+}
+
+void Node::scheduleOnce(const std::string& key, Scheduler::Callback fn, float delay) {
+    usedScheduler_ = true;
+    director().scheduler().scheduleOnce(this, key, std::move(fn), delay, !running_);
+}
+
+void Node::unschedule(const std::string& key) {
+    if (Director* d = existingDirector(); d && usedScheduler_) d->scheduler().unschedule(this, key);
+}
+
+bool Node::isScheduled(const std::string& key) const {
+    Director* d = existingDirector();
+    return d && usedScheduler_ && d->scheduler().isScheduled(this, key);
+}
+
+void Node::unscheduleAllSelectors() {
+    if (Director* d = existingDirector(); d && usedScheduler_) d->scheduler().unscheduleAllForTarget(this);
+}
+
+void Node::scheduleUpdateWithPriority(int priority) {
+    usedScheduler_ = true;
+    director().scheduler().scheduleUpdate(this, priority, [this](float dt) { update(dt); },
+                                                          !running_);
+}
+
+void Node::unscheduleUpdate() {
+    if (Director* d = existingDirector(); d && usedScheduler_) d->scheduler().unscheduleUpdate(this);
+}
+
+void Node::pauseSchedulerAndActions() {
+    if (Director* d = existingDirector(); d && usedScheduler_) {
+        d->scheduler().pauseTarget(this);
+        d->actionManager().pauseTarget(this);
+    }
+}
+
+void Node::resumeSchedulerAndActions() {
+    if (Director* d = existingDirector(); d && usedScheduler_) {
+        d->scheduler().resumeTarget(this);
+        d->actionManager().resumeTarget(this);
+    }
+}
+
+std::shared_ptr<Action> Node::runAction(std::shared_ptr<Action> action) {
+    if (!action) return nullptr;
+    usedScheduler_ = true;
+    director().actionManager().addAction(action, this, !running_);
+    return action;
+}
+
+void Node::stopAction(const std::shared_ptr<Action>& action) {
+    if (!action || action->target() != this) return;
+    if (Director* d = existingDirector()) d->actionManager().removeAction(action);
+}
+
+void Node::stopAllActions() {
+    if (Director* d = existingDirector(); d && usedScheduler_) d->actionManager().removeAllActionsFromTarget(this);
+}
+
+void Node::stopActionByTag(int tag) {
+    if (Director* d = existingDirector(); d && usedScheduler_) d->actionManager().removeActionByTag(tag, this);
+}
+
+std::shared_ptr<Action> Node::getActionByTag(int tag) const {
+    Director* d = existingDirector();
+    return d && usedScheduler_ ? d->actionManager().getActionByTag(tag, this) : nullptr;
+}
+
+size_t Node::numberOfRunningActions() const {
+    Director* d = existingDirector();
+    return d && usedScheduler_ ? d->actionManager().numberOfRunningActionsInTarget(this) : 0;
 }
 
 // Drawing

@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/Scheduler.h"
 #include "platform/engine/Types.h"
 #include "platform/foundation/Geometry.h"
 
 namespace engine {
 
+class Action;
 class GLProgram;
 
 class Node : public std::enable_shared_from_this<Node> {
@@ -90,6 +92,36 @@ public:
     virtual void onExit();
     virtual void cleanup();
 
+    // Timers, through the director's scheduler (see Scheduler.h for the
+    // timing rules). A timer is named by its key on this node; scheduling a
+    // key again replaces it. Timers and actions run only while the node is
+    // running: they pause on onExit and resume on onEnter; cleanup() stops
+    // them all.
+    void schedule(const std::string& key, Scheduler::Callback fn, float interval = 0.0f,
+                  unsigned repeat = kRepeatForever, float delay = 0.0f);
+    void scheduleOnce(const std::string& key, Scheduler::Callback fn, float delay);
+    void unschedule(const std::string& key);
+    bool isScheduled(const std::string& key) const;
+    // All timers and the per-frame update.
+    void unscheduleAllSelectors();
+    // Calls update(dt) at every frame; lower priorities run first.
+    void scheduleUpdate() { scheduleUpdateWithPriority(0); }
+    void scheduleUpdateWithPriority(int priority);
+    void unscheduleUpdate();
+    virtual void update(float) {}
+    void pauseSchedulerAndActions();
+    void resumeSchedulerAndActions();
+
+    // Actions, through the director's action manager (see Action.h).
+    // runAction starts the action on this node and returns it; an action
+    // already running is refused (logged).
+    std::shared_ptr<Action> runAction(std::shared_ptr<Action> action);
+    void stopAction(const std::shared_ptr<Action>& action);
+    void stopAllActions();
+    void stopActionByTag(int tag);
+    std::shared_ptr<Action> getActionByTag(int tag) const;
+    size_t numberOfRunningActions() const;
+
     // Drawing. visit() multiplies the node's transform onto the current
     // model-view matrix, draws children with z < 0, then draw(), then the
     // rest; invisible nodes are skipped. Overrides may call Node::visit().
@@ -137,6 +169,7 @@ private:
     bool ignoreAnchor_ = false;
     bool running_ = false;
     bool reorderDirty_ = false;
+    bool usedScheduler_ = false;  // has had timers or actions: unregister when destroyed
     int tag_ = kInvalidTag;
     int zOrder_ = 0;
     uint64_t orderOfArrival_ = 0;

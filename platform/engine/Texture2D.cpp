@@ -82,6 +82,8 @@ std::shared_ptr<Texture2D> Texture2D::createWithImage(const gfx::Image& image) {
         ORV_LOG("Texture2D: empty image");
         return nullptr;
     }
+    // Textures hold the picture upright.
+    if (image.orientation() != gfx::OrientationUp) return createWithImage(image.oriented());
     if (image.premultiplied())
         return createWithData(image.data(), PixelFormat::RGBA8888, image.width(), image.height(), {}, true);
     // Premultiply a copy: the texture always holds premultiplied colour.

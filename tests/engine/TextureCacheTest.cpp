@@ -92,3 +92,16 @@ TEST_F(TextureCacheTest, MissingAndCorruptFilesGiveNoTexture) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TextureCacheTest, TurnedImagesUploadUpright) {
+    gfx::Image img = solidImage(4, 2, 255, 255, 255, 255);
+    img.setOrientation(gfx::OrientationRight);
+    TexturePtr t = cache.addImage(img, "turned");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->pixelsWide(), 2);
+    EXPECT_EQ(t->pixelsHigh(), 4);
+}
+
+} // namespace
