@@ -64,8 +64,17 @@ void Director::setViewSizeInPixels(Size pixels) {
     setProjection();
 }
 
-Size Director::winSize() const {
+Size Director::keptWinSize() const {
     return {winSizeInPixels_.width / contentScale_, winSizeInPixels_.height / contentScale_};
+}
+
+Size Director::winSize() const {
+    Size kept = keptWinSize();
+    return winSizePolicy_ ? winSizePolicy_(kept) : kept;
+}
+
+Size Director::surfaceSizeInPixels(Size proposed) const {
+    return surfaceSizePolicy_ ? surfaceSizePolicy_(proposed) : proposed;
 }
 
 void Director::setContentScaleFactor(float scale) {
@@ -80,15 +89,15 @@ void Director::setLayoutFactors(float pixelFactor, float pointFactor) {
 }
 
 void Director::setProjection() {
-    Size s = winSize();
+    Size s = keptWinSize();
     projectionStack().reset();
     projectionStack().load(Mat4::orthographic(0, float(s.width), 0, float(s.height), -1024, 1024));
     modelViewStack().reset();
 }
 
-Point Director::convertToGL(Point p) const { return {p.x, winSize().height - p.y}; }
+Point Director::convertToGL(Point p) const { return {p.x, keptWinSize().height - p.y}; }
 
-Point Director::convertToUI(Point p) const { return {p.x, winSize().height - p.y}; }
+Point Director::convertToUI(Point p) const { return {p.x, keptWinSize().height - p.y}; }
 
 // Scenes. The outgoing scene is kept until the next frame starts, so that a
 // scene may replace itself from inside its own code.

@@ -5,14 +5,16 @@
 //
 // A host makes its context current, binds its framebuffer, calls
 // gl::StateCache::shared().invalidate() when foreign code may have touched
-// GL state (a window toolkit does), sets the surface size with
-// setViewSizeInPixels, and calls step(dt) once per frame.
+// GL state (a window toolkit does), picks its surface size with
+// surfaceSizeInPixels, sets it with setViewSizeInPixels, and calls step(dt)
+// once per frame.
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "platform/engine/Scene.h"
+#include "platform/engine/TouchDispatcher.h"
 #include "platform/foundation/Geometry.h"
 
 namespace engine {
@@ -42,6 +44,16 @@ public:
     float contentPixelFactor() const { return contentPixelFactor_; }
     float contentPointFactor() const { return contentPointFactor_; }
     void setLayoutFactors(float pixelFactor, float pointFactor);
+
+    // Size policies the program may install (none: sizes pass unchanged).
+    // The window policy maps the window size as kept (points) to the one
+    // winSize() answers; the projection and coordinate conversion keep using
+    // the kept size. The surface policy picks the pixel size of a drawing
+    // surface: hosts call surfaceSizeInPixels before making theirs.
+    using SizePolicy = std::function<Size(Size)>;
+    void setWinSizePolicy(SizePolicy policy) { winSizePolicy_ = std::move(policy); }
+    void setSurfaceSizePolicy(SizePolicy policy) { surfaceSizePolicy_ = std::move(policy); }
+    Size surfaceSizeInPixels(Size proposed) const;
 
     // 2D orthographic projection of the window in points (origin bottom
     // left, z in [-1024, 1024]) and a viewport of the whole surface; the
@@ -76,6 +88,8 @@ public:
     void setNextDeltaTimeZero(bool v) { nextDeltaTimeZero_ = v; }
     // Frees what can be rebuilt: unused textures.
     void purgeCachedData();
+    // The touch dispatcher the host feeds (made on first use).
+    TouchDispatcher& touchDispatcher();
 
     // Per-frame callbacks (the scheduler, actions, touches register here);
     // the id removes it.
@@ -97,14 +111,17 @@ public:
 private:
     Director();
     void setRunning(ScenePtr next);
+    Size keptWinSize() const;
 
     Size winSizeInPixels_{320, 480};
     float contentScale_ = 1.0f;
     float contentPixelFactor_ = 1.0f, contentPointFactor_ = 1.0f;
+    SizePolicy winSizePolicy_, surfaceSizePolicy_;
     float clear_[4] = {0, 0, 0, 1};
     std::vector<ScenePtr> scenes_;
     ScenePtr runningScene_;
     std::vector<ScenePtr> retired_;  // left this frame, released at the next
+    std::shared_ptr<TouchDispatcher> touchDispatcher_;
     bool paused_ = false;
     bool animating_ = true;
     bool nextDeltaTimeZero_ = false;

@@ -4,6 +4,7 @@
 #include "platform/engine/GLProgram.h"
 #include "platform/engine/ShaderCache.h"
 #include "platform/gl/StateCache.h"
+#include "platform/foundation/Log.h"
 
 namespace engine {
 
@@ -14,6 +15,58 @@ Layer::Layer() {
 }
 
 std::shared_ptr<Layer> Layer::create() { return std::make_shared<Layer>(); }
+
+void Layer::setTouchEnabled(bool enabled) {
+    if (enabled == touchEnabled_) return;
+    touchEnabled_ = enabled;
+    if (!isRunning()) return;
+    if (enabled)
+        joinDispatcher();
+    else
+        leaveDispatcher();
+}
+
+void Layer::registerWithTouchDispatcher() { addSelfAsStandardDelegate(0); }
+
+void Layer::addSelfAsTargetedDelegate(int priority, bool swallowsTouches) {
+    auto self = weak_from_this().lock();
+    if (!self) {
+        ORV_LOG("Layer: a touch delegate must be held by a shared_ptr");
+        return;
+    }
+    auto& d = Director::sharedDirector().touchDispatcher();
+    d.addTargetedDelegate(std::shared_ptr<TargetedTouchDelegate>(self, this), priority, swallowsTouches);
+    dispatcher_ = d.weak_from_this();
+}
+
+void Layer::addSelfAsStandardDelegate(int priority) {
+    auto self = weak_from_this().lock();
+    if (!self) {
+        ORV_LOG("Layer: a touch delegate must be held by a shared_ptr");
+        return;
+    }
+    auto& d = Director::sharedDirector().touchDispatcher();
+    d.addStandardDelegate(std::shared_ptr<StandardTouchDelegate>(self, this), priority);
+    dispatcher_ = d.weak_from_this();
+}
+
+void Layer::joinDispatcher() { registerWithTouchDispatcher(); }
+
+void Layer::leaveDispatcher() {
+    if (auto d = dispatcher_.lock()) d->removeDelegate(this);
+    dispatcher_.reset();
+}
+
+void Layer::onEnter() {
+    // Registered before the children, so a parent comes first among equals.
+    if (touchEnabled_) joinDispatcher();
+    Node::onEnter();
+}
+
+void Layer::onExit() {
+    if (touchEnabled_) leaveDispatcher();
+    Node::onExit();
+}
 
 LayerColor::LayerColor() { updateVertices(); }
 

@@ -2,13 +2,36 @@
 // A window-sized node whose position is its origin (ignores its anchor for
 // positioning). Touch handling joins it with the touch dispatcher.
 #include "platform/engine/Node.h"
+#include "platform/engine/TouchDispatcher.h"
 
 namespace engine {
 
-class Layer : public Node {
+class Layer : public Node, public TargetedTouchDelegate, public StandardTouchDelegate {
 public:
     Layer();
     static std::shared_ptr<Layer> create();
+
+    // Touches: a touch-enabled layer joins the director's dispatcher when it
+    // enters the running scene (registerWithTouchDispatcher) and leaves it
+    // on exit; switching it while running takes effect at once.
+    bool isTouchEnabled() const { return touchEnabled_; }
+    virtual void setTouchEnabled(bool enabled);
+    // Default: a standard (all-at-once) delegate at priority 0. Overrides
+    // use addSelfAsTargetedDelegate / addSelfAsStandardDelegate.
+    virtual void registerWithTouchDispatcher();
+
+    void onEnter() override;
+    void onExit() override;
+
+protected:
+    void addSelfAsTargetedDelegate(int priority, bool swallowsTouches);
+    void addSelfAsStandardDelegate(int priority);
+
+private:
+    void joinDispatcher();
+    void leaveDispatcher();
+    bool touchEnabled_ = false;
+    std::weak_ptr<TouchDispatcher> dispatcher_;  // the one joined
 };
 
 // A layer filled with one colour (straight alpha, blend SRC_ALPHA,

@@ -120,9 +120,16 @@ std::optional<gfx::Image> RenderTexture::readImage(bool withAlpha) {
     auto& cache = gl::StateCache::shared();
     GLuint previous = cache.framebuffer();
     cache.bindFramebuffer(fbo_);
+    for (int i = 0; i < 32 && glGetError() != GL_NO_ERROR; ++i) {
+    }
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out->data());
+    GLenum err = glGetError();
     cache.bindFramebuffer(previous);
+    if (err != GL_NO_ERROR) {
+        ORV_LOG("RenderTexture: reading back a %d x %d picture failed (0x%04X)", w, h, err);
+        return std::nullopt;
+    }
 
     // GL gives the bottom row first: swap rows in place.
     const size_t stride = out->stride();

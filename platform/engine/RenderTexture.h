@@ -44,7 +44,8 @@ public:
 
     // The pixels, top row first, scale = content scale. With alpha the
     // image is premultiplied; without, alpha bytes are 255 (colour as drawn,
-    // i.e. over black). Empty optional when memory cannot be had.
+    // i.e. over black). Empty optional when memory cannot be had or the
+    // driver refuses the read.
     std::optional<gfx::Image> readImage(bool withAlpha = true);
 
 private:
