@@ -24,11 +24,8 @@
 #include "effects/RotateElement.h"
 #include "effects/RotateElementRandom.h"
 #include "effects/WhiteElement.h"
-#include "platform/services/DeviceProfile.h"
-#include "tests/engine/EngineFixture.h"
-#include "tests/support/DeviceProfiles.h"
+#include "tests/effects/ElementTestSupport.h"
 #include "tests/support/ScriptedRandom.h"
-#include "tests/support/TempHome.h"
 
 using engine::BlendFunc;
 using engine::Color3B;
@@ -37,7 +34,7 @@ using testsupport::ScriptedRandom;
 
 namespace {
 
-constexpr const char* kImage = "spot.png";  // 8 x 4 pixels, white
+constexpr const char* kImage = "glow.png";  // the fixture's 8 x 4 white image
 const Size kView{320, 480};                 // R = 240, half diagonal 288.44
 const std::vector<std::string> kNoDraws{};
 const std::string R = ScriptedRandom::kRandom;
@@ -49,26 +46,17 @@ constexpr int32_t kU25 = 1 << 29;
 constexpr int32_t kU50 = 1 << 30;
 constexpr int32_t kU75 = 3 << 29;
 
-// A phone at content scale 2 and a scripted random source; an unexpected
-// draw fails the test.
-class ElementKindsTest : public EngineGLTest {
+// The element fixture (a phone at content scale 2, "glow.png" of 8 x 4
+// white pixels) with a scripted random source; an unexpected draw fails.
+class ElementKindsTest : public ElementFixture {
 protected:
     void SetUp() override {
-        EngineGLTest::SetUp();
-        writePNG(bundle_.file(kImage), solidImage(8, 4, 255, 255, 255, 255));
-        engine::FileUtils::sharedFileUtils().setSearchPaths({bundle_.path()});
-        useDevice(testsupport::phoneProfile(), 2.0f);
+        ElementFixture::SetUp();
         random_.emplace(rnd_);
     }
     void TearDown() override {
         random_.reset();
-        device_.reset();
-        EngineGLTest::TearDown();
-    }
-    void useDevice(const services::DeviceProfile& profile, float contentScale) {
-        device_.reset();
-        device_.emplace(profile);
-        engine::Director::sharedDirector().setContentScaleFactor(contentScale);
+        ElementFixture::TearDown();
     }
     // Given the view size and moved to the light, as the layer does.
     template <class Kind>
@@ -79,8 +67,6 @@ protected:
         return element;
     }
 
-    testsupport::TempDir bundle_;
-    std::optional<services::DeviceProfile::Scoped> device_;
     ScriptedRandom rnd_;
     std::optional<foundation::RandomSource::Scoped> random_;
 };
