@@ -129,8 +129,8 @@ TEST_F(ElementKindsTest, KindRulesOverLightPositions) {
         At at[4];
     };
     // Bokeh's six draws are all u = 0.25: angle pi/2, scale x 0.725,
-    // brightness x 0.375.
-    rnd_.fallbackRandom(kU25);
+    // brightness x 0.375. LaserSpot turns to 367 mod 360 at every move.
+    rnd_.fallbackRandom(kU25).fallbackArc4random(367);
     const Case cases[] = {
         {"Caustic",
          [] { return Caustic::createWithFile(kImage, 1, 0.7f, 0.5f); },
@@ -190,6 +190,44 @@ TEST_F(ElementKindsTest, KindRulesOverLightPositions) {
           {66, 0.725f, 0.725f, 1.5708f, {-84, 0}},
           {8, 0.725f, 0.725f, 1.5708f, {18, 24}},
           {66, 0.725f, 0.725f, 1.5708f, {160, -120}}}},
+        // Lit only near the edges: the far light is on the right edge.
+        {"EdgeFlare",
+         [] { return EdgeFlare::createWithFile(kImage, 1, 0.7f, 0.5f); },
+         0,
+         {{0, 0.5f, 0.5f, 0.0f, {0, 0}},
+          {0, 0.5f, 0.5f, -180.0f, {-84, 0}},
+          {0, 0.5f, 0.5f, -53.1301f, {18, 24}},
+          {178, 1.0f, 1.0f, 36.8699f, {160, -120}}}},
+        // Base placement; moves change nothing else.
+        {"BrightnessElement",
+         [] { return BrightnessElement::createWithFile(kImage, 1, 0.7f, 0.5f); },
+         0,
+         {{178, 1.0f, 1.0f, 0.0f, {0, 0}},
+          {178, 1.0f, 1.0f, 0.0f, {-84, 0}},
+          {178, 1.0f, 1.0f, 0.0f, {18, 24}},
+          {178, 1.0f, 1.0f, 0.0f, {160, -120}}}},
+        {"WhiteElement",
+         [] { return WhiteElement::createWithFile(kImage, 1, 0.7f, 0.5f); },
+         0,
+         {{0, 1.0f, 1.0f, 0.0f, {0, 0}},
+          {0, 1.0f, 1.0f, 0.0f, {-84, 0}},
+          {0, 1.0f, 1.0f, 0.0f, {18, 24}},
+          {0, 1.0f, 1.0f, 0.0f, {160, -120}}}},
+        {"LaserSpot",
+         [] { return LaserSpot::createWithFile(kImage, 1, 0.7f, 0.5f); },
+         0,
+         {{178, 1.0f, 1.0f, 7.0f, {0, 0}},
+          {178, 1.0f, 1.0f, 7.0f, {-84, 0}},
+          {178, 1.0f, 1.0f, 7.0f, {18, 24}},
+          {178, 1.0f, 1.0f, 7.0f, {160, -120}}}},
+        // Stays where its creator put it, at the scale given.
+        {"Overlay",
+         [] { return Overlay::createWithFile(kImage, 1, 0.7f, 0.5f); },
+         0,
+         {{178, 0.5f, 0.5f, 0.0f, {0, 0}},
+          {178, 0.5f, 0.5f, 0.0f, {0, 0}},
+          {178, 0.5f, 0.5f, 0.0f, {0, 0}},
+          {178, 0.5f, 0.5f, 0.0f, {0, 0}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
