@@ -1,0 +1,159 @@
+// The catalogue as the bundle ships it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "effects/TZEffectFactory.h"
+#include "effects/XMLDictionary.h"
+#include "platform/foundation/Log.h"
+
+namespace {
+
+std::string bundleDir() {
+    const char* dir = std::getenv("ORVANTA_BUNDLE");
+    return dir ? dir : ORVANTA_TEST_BUNDLE;
+}
+
+// The effect ids the recipe book knows.
+std::set<int> recipeIDs() {
+    std::set<int> ids;
+    const std::pair<int, int> ranges[] = {
+        {1001, 1026}, {2001, 2031},  {3001, 3027},   {4001, 4016},   {5001, 5030},     {7001, 7019},
+        {8001, 8023}, {9001, 9030},  {10001, 10020}, {11001, 11024}, {12001, 12026},   {700001, 700007},
+        {6060, 6068},
+    };
+    for (auto [first, last] : ranges) {
+        for (int id = first; id <= last; ++id) ids.insert(id);
+    }
+    for (int id : {6001, 6003, 6004, 6019, 6020, 6023, 6024, 6025, 6027, 6030, 6042, 6043, 6044, 6049, 6053, 6054,
+                   6058}) {
+        ids.insert(id);
+    }
+    return ids;
+}
+
+// Files the catalogue names that the bundle does not hold yet: icons,
+// category buttons and sample photos. Pictures come from the generators.
+std::vector<std::string> missingCatalogueFiles(const TZEffectFactory& factory, const std::string& dir) {
+    std::set<std::string> names;
+    for (const auto* list : {&factory.effectIcons(), &factory.filterIcons(), &factory.textureIcons()}) {
+        for (const TZEffect& entry : *list) names.insert(entry.iconPath);
+    }
+    for (const TZEffectCategory& category : factory.effectCategories()) {
+        names.insert(category.buttonPath);
+        names.insert(category.buttonPressedPath);
+    }
+    for (const DemoPhoto& photo : factory.demoPhotos()) {
+        names.insert(photo.filePath);
+        names.insert(photo.ipadFilePath);
+    }
+    std::vector<std::string> missing;
+    for (const std::string& name : names) {
+        if (name.empty() || !std::filesystem::exists(std::filesystem::path(dir) / name)) missing.push_back(name);
+    }
+    return missing;
+}
+
+class CatalogueBundle : public testing::Test {
+protected:
+    void SetUp() override {
+        foundation::Log::Capture capture;
+        factory.loadData();
+        log = capture.lines();
+    }
+    TZEffectFactory factory;
+    std::vector<std::string> log;
+};
+
+TEST_F(CatalogueBundle, LoadsEveryListCleanly) {
+    for (const std::string& line : log) ADD_FAILURE() << line;
+    EXPECT_FALSE(factory.demoPhotos().empty());
+    EXPECT_FALSE(factory.helpTextArray().empty());
+}
+
+TEST_F(CatalogueBundle, EveryXMLListHoldsSeveralRecords) {
+    // A single record element would read as a dictionary, not a list.
+    std::vector<std::pair<std::string, std::string>> lists = {
+        {"TZEffectCategories", "TZEffectCategory"}, {"TZHelpText", "TZHelpText"}, {"DemoPhotos", "DemoPhotos"}};
+    for (const std::string& name : TZEffectFactory::effectListNames()) lists.emplace_back(name, "TZEffect");
+    for (const auto& [list, record] : lists) {
+        SCOPED_TRACE(list);
+        std::optional<XMLValue> document =
+            XMLDictionary::dictionaryForXMLFile((std::filesystem::path(bundleDir()) / (list + ".xml")).string());
+        ASSERT_TRUE(document.has_value());
+        const XMLValue* root = document->find("root");
+        ASSERT_NE(root, nullptr);
+        const XMLValue* records = root->find(record);
+        ASSERT_NE(records, nullptr);
+        ASSERT_TRUE(records->isList());
+        for (const XMLValue& item : records->items()) EXPECT_TRUE(item.isDictionary());
+    }
+}
+
+TEST_F(CatalogueBundle, OffersEveryRecipeExactlyOnce) {
+    const std::set<int> recipes = recipeIDs();
+    ASSERT_EQ(recipes.size(), 305u);
+    std::map<int, int> seen;
+    std::set<std::string> names;
+    std::set<int> categories;
+    for (const TZEffectCategory& category : factory.effectCategories()) categories.insert(category.categoryID);
+    for (const TZEffect& entry : factory.effectIcons()) {
+        SCOPED_TRACE(entry.name);
+        EXPECT_TRUE(recipes.count(entry.effectID)) << entry.effectID << " has no recipe";
+        ++seen[entry.effectID];
+        EXPECT_TRUE(names.insert(entry.name).second) << "name used twice";
+        EXPECT_FALSE(entry.name.empty());
+        EXPECT_FALSE(entry.iconPath.empty());
+        EXPECT_TRUE(entry.visible);
+        EXPECT_TRUE(categories.count(entry.category)) << "no category " << entry.category;
+        // Every range has its family: the id and its category share the thousand.
+        EXPECT_EQ(entry.effectID / 1000, entry.category / 1000);
+    }
+    for (int id : recipes) EXPECT_EQ(seen[id], 1) << "effect " << id;
+}
+
+TEST_F(CatalogueBundle, CategoriesHaveButtonsAndHelpLines) {
+    std::set<int> ids;
+    for (const TZEffectCategory& category : factory.effectCategories()) {
+        SCOPED_TRACE(category.categoryID);
+        EXPECT_TRUE(ids.insert(category.categoryID).second);
+        EXPECT_FALSE(category.buttonPath.empty());
+        EXPECT_FALSE(category.buttonPressedPath.empty());
+        EXPECT_FALSE(factory.getEffectsByCategory(category.categoryID, category.sortByName).empty());
+        EXPECT_NE(factory.getHelpText(category.categoryID), "Tap LAYERS button to add multiple effects.");
+    }
+    EXPECT_TRUE(ids.count(2000));  // the picker opens on it
+}
+
+TEST_F(CatalogueBundle, FilterAndTextureIdsAreComplete) {
+    auto idsOf = [](const std::vector<TZEffect>& entries) {
+        std::vector<int> ids;
+        for (const TZEffect& entry : entries) {
+            EXPECT_TRUE(entry.visible) << entry.name;
+            EXPECT_FALSE(entry.name.empty());
+            ids.push_back(entry.effectID);
+        }
+        return ids;
+    };
+    std::vector<int> filters(16), textures(23);
+    for (int i = 0; i < 16; ++i) filters[i] = i + 1;
+    for (int i = 0; i < 23; ++i) textures[i] = i + 1;
+    EXPECT_EQ(idsOf(factory.filterIcons()), filters);
+    EXPECT_EQ(idsOf(factory.textureIcons()), textures);
+}
+
+// Informational until the icon and picture generators land: then every file
+// the catalogue names must exist.
+TEST_F(CatalogueBundle, NamedFilesExist) {
+    std::vector<std::string> missing = missingCatalogueFiles(factory, bundleDir());
+    if (!missing.empty()) {
+        std::string list;
+        for (const std::string& name : missing) list += " " + name;
+        GTEST_SKIP() << missing.size() << " files named by the catalogue are not in the bundle yet:" << list;
+    }
+}
+
+} // namespace
