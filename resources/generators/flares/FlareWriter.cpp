@@ -20,6 +20,10 @@ WriteStats writePictures(const std::string& dir, unsigned threads, const std::ve
     std::vector<const Picture*> todo;
     for (const Picture& p : pictures())
         if (only.empty() || std::find(only.begin(), only.end(), p.name) != only.end()) todo.push_back(&p);
+    // largest first, so that no big picture starts last
+    std::stable_sort(todo.begin(), todo.end(), [](const Picture* a, const Picture* b) {
+        return int64_t(a->width) * a->height > int64_t(b->width) * b->height;
+    });
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     std::vector<WriteStats> each(todo.size());
