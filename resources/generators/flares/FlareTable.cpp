@@ -34,7 +34,7 @@ constexpr Params laserDash(Rgb color) { return P.color_(color).size_(0.75f).widt
 constexpr Params laserTick(Rgb color) { return P.color_(color).size_(0.35f).width_(0.07f).soft_(0.03f).fill_(0.8f).rim_(0.5f).halo_(0.3f); }
 constexpr Params laserBlur(Rgb color, Rgb core) { return P.color_(color).core_(core).size_(0.7f).soft_(0.25f).fill_(0.7f).curve_(0.4f).halo_(0.2f); }
 constexpr Params discRing(Rgb color) {
-    return P.color_(color).size_(0.75f).width_(0.02f).fill_(0.06f).halo_(0.15f).chroma_(0.02f).spectral_(0.3f);
+    return P.color_(color).size_(0.75f).width_(0.02f).fill_(0.06f).halo_(0.15f).chroma_(0.02f).spectral_(0.3f).gain_(0.7f);
 }
 constexpr Params triangle(Rgb color) {
     return P.color_(color).core_(color).count_(3).size_(0.75f).soft_(0.015f).fill_(0.4f).rim_(0.6f).width_(0.04f).chroma_(0.02f);
@@ -89,13 +89,13 @@ const Picture kPictures[] = {
          .halo_(0.1f).rim_(0.6f).seed_(3)},
     {"softBlueGhostGlare.png", 256, 256, Kind::Glow, softGlare(kBlue)},
     {"spriteCluster.png", 1024, 1024, Kind::Cluster,
-     P.color_(kCool).core_(kPink).count_(28).spikes_(6).size_(0.45f).width_(0.09f).soft_(0.004f).fill_(0.7f).rim_(0.5f).seed_(5)},
+     P.color_(kCool).core_(kPink).count_(28).spikes_(6).size_(0.7f).width_(0.08f).soft_(0.004f).fill_(0.7f).rim_(0.5f).seed_(5)},
     {"blueBlob.png", 1024, 1024, Kind::Disc, blob(kBlue, kCool)},
     {"streak.png", 512, 128, Kind::Streak, streakP(kBlue, kCoolWhite, 0.05f, 0.15f)},
     {"dash.png", 512, 128, Kind::Dash, dashP(kCool, 0.55f, 0.22f, 0.12f)},
     {"doubleDash.png", 512, 256, Kind::Dash, dashP(kCool, 0.5f, 0.08f, 0.05f).count_(2).spacing_(0.35f)},
     {"Iris10blur.png", 256, 256, Kind::Polygon, iris(10, Rgb(0.85f, 0.9f, 1), 0.12f)},
-    {"octagonIrisBlur.png", 256, 256, Kind::Polygon, octagon(Rgb(0.95f, 0.9f, 1), kWhite, 0.1f, 0.5f, 0.5f).curve_(0.1f)},
+    {"octagonIrisBlur.png", 256, 256, Kind::Polygon, octagon(Rgb(0.95f, 0.9f, 1), kWhite, 0.1f, 0.35f, 0.3f).curve_(0.1f)},
     {"greenBlob.png", 1024, 1024, Kind::Disc, blob(kGreen, Rgb(0.7f, 1, 0.7f))},
     {"blob.png", 1024, 1024, Kind::Disc, blob(kCoolWhite, kWhite).fill_(0.7f)},
 
@@ -158,11 +158,11 @@ const Picture kPictures[] = {
     // alien streak lights (6019 green, 6042 gold)
     {"alienStreaks.png", 1024, 256, Kind::Streak, streaks(kAlien, 7, 0.5f, 0.025f, 51)},
     {"alienStreak.png", 1024, 128, Kind::Streak, streakP(kAlien, kWhite, 0.05f, 0.2f).size_(0.97f)},
-    {"alienGlow.png", 256, 256, Kind::Glow, glowP(Rgb(0.35f, 1, 0.6f), Rgb(0.8f, 1, 0.9f), 0.35f, 0.06f, 0.45f, 0.4f)},
+    {"alienGlow.png", 256, 256, Kind::Glow, glowP(Rgb(0.35f, 1, 0.6f), Rgb(0.8f, 1, 0.9f), 0.4f, 0.06f, 0.4f, 0.45f)},
     {"superGlowBlue.png", 256, 256, Kind::Glow, bigGlow(kBlue).halo_(0.3f)},
     {"alienStreaksGold.png", 1024, 256, Kind::Streak, streaks(kGold, 7, 0.5f, 0.025f, 53)},
     {"alienStreakGold.png", 1024, 128, Kind::Streak, streakP(kGold, kWarmWhite, 0.05f, 0.2f).size_(0.97f)},
-    {"alienGlowGold.png", 256, 256, Kind::Glow, glowP(kGold, kWarmWhite, 0.35f, 0.06f, 0.45f, 0.4f)},
+    {"alienGlowGold.png", 256, 256, Kind::Glow, glowP(kGold, kWarmWhite, 0.4f, 0.06f, 0.4f, 0.45f)},
 
     // chromium and epoch dashes (6020, 6068)
     {"chromiumCenter.png", 1024, 1024, Kind::Burst,
@@ -181,7 +181,7 @@ const Picture kPictures[] = {
     {"GlowBallRed2.png", 256, 256, Kind::Glow, glowP(kRed, Rgb(1, 0.5f, 0.3f) * 0.3f, 0.42f, 0.12f, 0.6f, 0.25f)},
     {"haloChroma.png", 512, 512, Kind::Ring, P.size_(0.72f).width_(0.05f).spectral_(1.0f).halo_(0.25f).fill_(0.05f)},
     {"anaBlueSpike.png", 1024, 64, Kind::Streak, streakP(Rgb(0.3f, 0.55f, 1), kWhite, 0.08f, 0.3f).size_(0.97f)},
-    {"FFGlowSoft.png", 512, 512, Kind::Glow, glowP(Rgb(1, 0.92f, 0.85f), kWhite, 0.28f, 0.05f, 0.4f, 0.6f)},
+    {"FFGlowSoft.png", 512, 512, Kind::Glow, glowP(Rgb(1, 0.92f, 0.85f), kWhite, 0.4f, 0.06f, 0.35f, 0.6f)},
     {"streakBlue.png", 512, 128, Kind::Streak, streakP(Rgb(0.2f, 0.45f, 1), Rgb(0.7f, 0.85f, 1), 0.05f, 0.25f)},
     {"halo.png", 512, 512, Kind::Ring, P.color_(Rgb(0.85f, 0.9f, 1)).size_(0.75f).width_(0.03f).halo_(0.2f).chroma_(0.012f).fill_(0.03f)},
     {"SpecPurple.png", 512, 512, Kind::Arc, arcP(kPurple, Rgb(0.9f, 0.7f, 1), 0.75f, 0.35f, 0.05f)},
@@ -192,7 +192,7 @@ const Picture kPictures[] = {
     {"verticalDashCluster.png", 256, 256, Kind::Cluster,
      P.color_(Rgb(0.4f, 0.6f, 1)).core_(Rgb(0.8f, 0.5f, 1)).spikes_(-1).count_(14).mode_(2).size_(0.55f).spacing_(0.12f)
          .width_(0.05f).soft_(0.01f).fill_(0.8f).halo_(0.3f).seed_(71)},
-    {"digitalDashDots.png", 512, 64, Kind::Dots, P.color_(Rgb(0.4f, 0.7f, 1)).core_(kWhite).count_(9).size_(0.85f).width_(0.35f).soft_(0.05f).fill_(0.8f).halo_(0.4f).seed_(73)},
+    {"digitalDashDots.png", 512, 64, Kind::Dots, P.color_(Rgb(0.4f, 0.7f, 1)).core_(kWhite).count_(15).size_(0.88f).width_(0.22f).soft_(0.04f).fill_(0.8f).halo_(0.25f).seed_(73)},
     {"rotateSprites1.png", 512, 512, Kind::Cluster, sprites(kCool, kPurple, 8, 6, 1, 75)},
     {"rotateSprites2.png", 512, 512, Kind::Cluster, sprites(kPurple, kPink, 10, 0, 1, 76)},
     {"rotateSprites3.png", 512, 512, Kind::Cluster, sprites(Rgb(0.3f, 0.9f, 0.9f), kBlue, 6, 5, 1, 77)},
@@ -282,7 +282,7 @@ const Picture kPictures[] = {
     {"sunStreak.png", 512, 128, Kind::Streak, streakP(kOrange, kWarmWhite, 0.05f, 0.2f)},
     {"sunDash1.png", 512, 128, Kind::Dash, dashP(kWarm, 0.55f, 0.22f, 0.12f)},
     {"sunDoubleDash.png", 512, 256, Kind::Dash, dashP(kWarm, 0.5f, 0.08f, 0.05f).count_(2).spacing_(0.35f)},
-    {"GlowBallSun.png", 256, 256, Kind::Glow, glowP(kGold, kWarmWhite, 0.3f, 0.07f, 0.5f, 0.45f)},
+    {"GlowBallSun.png", 256, 256, Kind::Glow, glowP(kGold, kWarmWhite, 0.38f, 0.07f, 0.45f, 0.5f)},
     {"DashRed.png", 256, 64, Kind::Dash, dashP(kRed, 0.6f, 0.2f, 0.08f)},
     {"pentagonOrange.png", 256, 256, Kind::Polygon, hexagon(kOrange, 0.04f, 0.45f, 0.5f).count_(5)},
     {"neonArc.png", 512, 512, Kind::Arc, arcP(kMagenta, Rgb(0.5f, 0.9f, 1), 0.75f, 0.4f, 0.02f).halo_(0.35f).chroma_(0.02f)},
