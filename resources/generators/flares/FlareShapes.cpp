@@ -249,7 +249,7 @@ void dots(Frame& f, const Params& p) {
         const float t = n == 1 ? 0.0f : float(i) / float(n - 1) * 2 - 1;
         const float cx = t * span, amp = (1.0f - 0.55f * std::fabs(t)) * rng.range(0.6f, 1.0f);
         const float rr = rad * (1.0f - 0.35f * std::fabs(t));
-        const float reach = rr * 3 + soft;
+        const float reach = rr * 4.5f + soft * 3;   // the halo has faded to nothing
         f.add(cx - reach, -reach, cx + reach, reach, [&](float x, float y) {
             const float d = std::sqrt(sq(x - cx) + y * y);
             const float v = p.fill * cover(d - rr, soft) + p.halo * gauss(d / (rr * 1.8f)) * 0.5f;
@@ -271,7 +271,7 @@ void blocks(Frame& f, const Params& p) {
         const float bw = widths[size_t(i)] * scale, cx = x0 + bw * 0.5f, hw = bw * 0.5f;
         const float amp = rng.range(0.55f, 1.0f) * (1.0f - 0.4f * std::fabs(cx) / (span * 0.5f));
         const float hh = p.width * rng.range(0.75f, 1.0f);
-        const float reach = soft * 3 + p.halo * hh * 3;
+        const float reach = soft * 3 + (p.halo > 0 ? hh * 5 : 0.0f);
         f.add(cx - hw - reach, -hh - reach, cx + hw + reach, hh + reach, [&](float x, float y) {
             auto shape = [&](float xx, float yy) {
                 const float dx = std::fabs(xx - cx) - hw, dy = std::fabs(yy) - hh;
@@ -424,10 +424,11 @@ void cluster(Frame& f, const Params& p) {
         }
         const float rad = p.width * rng.range(0.35f, 1.0f), amp = rng.range(0.3f, 1.0f), hue = rng.uniform();
         const float rot = rng.range(0, 360);
-        const float reach = rad * (p.spikes < 0 ? 3.5f : 1.6f) + soft * 2 + p.halo * rad * 2;
-        // keep sprites clear of the border
-        const float lim = std::min(f.ex - reach - 0.06f * f.ex, f.ex), limY = f.ey - reach - 0.06f * f.ey;
-        cx = std::clamp(cx, -lim, lim);
+        const float reach = rad * (p.spikes < 0 ? 3.5f : 1.6f) + soft * 3 + (p.halo > 0 ? rad * 4 : 0.0f);
+        // keep the sprites themselves clear of the border (halos fade in the border window)
+        const float body = rad * (p.spikes < 0 ? 2.9f : 1.1f) + soft * 3;
+        const float limX = std::max(0.0f, f.ex * 0.94f - body), limY = std::max(0.0f, f.ey * 0.94f - body);
+        cx = std::clamp(cx, -limX, limX);
         cy = std::clamp(cy, -limY, limY);
         const Rgb col = mix(p.color, p.core, hue);
         f.add(cx - reach, cy - reach, cx + reach, cy + reach, [&](float x, float y) {
