@@ -3,7 +3,8 @@
 // Nothing runs until the test says so:
 //   runPending()    runs the posted tasks (and what they post meanwhile);
 //   advance(s)      moves the clock by s seconds, firing due timers and
-//                   delayed tasks in time order (ties in scheduling order),
+//                   delayed tasks in time order (ties in the order they were
+//                   armed; a repeating timer re-arms each time it fires),
 //                   with the posted tasks run before each and at the end;
 //   runBackground() runs queued background work (deferred mode) or waits for
 //                   it (threaded mode); completions are then posted.

@@ -35,7 +35,8 @@ UserDefaults& UserDefaults::standardUserDefaults() {
 
 void UserDefaults::resetStandardUserDefaults(const std::string& path) {
     std::lock_guard<std::mutex> lock(standardMutex());
-    standardSlot() = std::make_unique<UserDefaults>(path.empty() ? standardPath() : path);
+    if (path.empty()) standardSlot().reset();
+    else standardSlot() = std::make_unique<UserDefaults>(path);
 }
 
 UserDefaults::UserDefaults(std::string path) : path_(std::move(path)) { load(); }

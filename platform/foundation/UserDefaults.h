@@ -15,7 +15,8 @@ class UserDefaults {
 public:
     // Shared defaults stored in <Preferences>/defaults.plist; made on first use.
     static UserDefaults& standardUserDefaults();
-    // Replaces the shared defaults with ones stored at `path` (tests); the
+    // Replaces the shared defaults with ones stored at `path`, or with none
+    // so that the next use reads the current home again (tests). The
     // previous shared object must no longer be in use.
     static void resetStandardUserDefaults(const std::string& path = {});
 

@@ -1,5 +1,6 @@
 #include "platform/graphics/Image.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -92,12 +93,30 @@ Image Image::oriented() const {
     const OrientationMap map(orientation_, width_, height_);
     const uint8_t* src = pixels_.data();
     const ptrdiff_t step = map.rowStep() * 4;
-    for (int y = 0; y < oh; ++y) {
-        uint8_t* dst = out.pixel(0, y);
-        // Along a shown row the stored position moves by a constant step.
-        const uint8_t* at = src + map.storedIndex(0, y) * 4;
-        for (int x = 0; x < ow; ++x, at += step, dst += 4) std::memcpy(dst, at, 4);
-    }
+    // In tiles, so that quarter turns read the stored rows a little at a time.
+    constexpr int kTile = 64;
+    for (int ty = 0; ty < oh; ty += kTile)
+        for (int tx = 0; tx < ow; tx += kTile) {
+            const int yEnd = std::min(oh, ty + kTile), xEnd = std::min(ow, tx + kTile);
+            for (int y = ty; y < yEnd; ++y) {
+                uint8_t* dst = out.pixel(tx, y);
+                const uint8_t* at = src + map.storedIndex(tx, y) * 4;
+                for (int x = tx; x < xEnd; ++x, at += step, dst += 4) std::memcpy(dst, at, 4);
+            }
+        }
+    return out;
+}
+
+Image Image::cropped(int x, int y, int width, int height) const {
+    const int64_t x0 = std::max<int64_t>(x, 0), y0 = std::max<int64_t>(y, 0);
+    const int64_t x1 = std::min<int64_t>(int64_t(x) + width, width_), y1 = std::min<int64_t>(int64_t(y) + height, height_);
+    if (width <= 0 || height <= 0 || x1 <= x0 || y1 <= y0) return Image();
+    Image out(int(x1 - x0), int(y1 - y0));
+    out.scale_ = scale_;
+    out.orientation_ = orientation_;
+    out.premultiplied_ = premultiplied_;
+    for (int row = 0; row < out.height_; ++row)
+        std::memcpy(out.pixel(0, row), pixel(int(x0), int(y0) + row), out.stride());
     return out;
 }
 

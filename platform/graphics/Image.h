@@ -58,6 +58,10 @@ public:
     // A copy with the orientation applied to the pixels (orientation 0).
     Image oriented() const;
 
+    // The stored pixels inside the rectangle (clipped to the bitmap; empty
+    // when nothing is left), with this image's scale, orientation and form.
+    Image cropped(int x, int y, int width, int height) const;
+
 private:
     int width_ = 0, height_ = 0;
     float scale_ = 1.0f;

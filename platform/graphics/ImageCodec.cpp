@@ -2,6 +2,7 @@
 
 #include <png.h>
 #include <turbojpeg.h>
+#include <zlib.h>
 #include <libexif/exif-data.h>
 
 #include <algorithm>
@@ -156,7 +157,8 @@ bool writePng(PngState& s, const Image& img, bool withAlpha, const std::vector<u
     png_set_IHDR(s.png, s.info, png_uint_32(img.width()), png_uint_32(img.height()), 8,
                  withAlpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_compression_level(s.png, 6);
+    // Run-length deflate: near the default's size on photos at a fraction of its time.
+    png_set_compression_strategy(s.png, Z_RLE);
     png_write_info(s.png, s.info);
     const size_t rgbStride = size_t(img.width()) * 3;
     for (int y = 0; y < img.height(); ++y) {

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <random>
 
+#include "platform/foundation/Log.h"
 #include "platform/graphics/ImageCodec.h"
 #include "tests/support/TempHome.h"
 
@@ -322,6 +323,32 @@ TEST(ImageCodec, DecodeImageFileReadsAndReportsMissingFiles) {
 }
 
 TEST(ImageCodec, EncodersRefuseEmptyImages) {
+    foundation::Log::Capture log;
     EXPECT_FALSE(gfx::encodePNG(Image()));
     EXPECT_FALSE(gfx::encodeJPEG(Image()));
+    EXPECT_TRUE(log.contains("empty image"));
+}
+
+// Damaged copies of good files: each decodes completely or fails cleanly.
+TEST(ImageCodec, DamagedFilesNeverCrash) {
+    const Image img = gradient(48, 32, false);
+    const Bytes sources[] = {*gfx::encodePNG(img), *gfx::encodeJPEG(img, 0.8f),
+                             withExifOrientation(*gfx::encodeJPEG(img), 6, EXIF_BYTE_ORDER_INTEL)};
+    std::mt19937 rng(11);
+    int failures = 0;
+    for (const Bytes& src : sources)
+        for (int i = 0; i < 300; ++i) {
+            Bytes d = src;
+            const int edits = 1 + int(rng() % 8);
+            for (int e = 0; e < edits; ++e) d[rng() % d.size()] = uint8_t(rng());
+            if (i % 3 == 0) d.resize(rng() % d.size());
+            auto r = gfx::decodeImage(d);
+            if (r) {
+                ASSERT_EQ(r.image->byteCount(), size_t(r.image->width()) * r.image->height() * 4);
+            } else {
+                ASSERT_FALSE(r.error.empty());
+                ++failures;
+            }
+        }
+    EXPECT_GT(failures, 100);
 }

@@ -121,3 +121,20 @@ TEST(Image, PremultiplyRoundsAndInvertsExactly) {
     // Opaque pixels are untouched both ways.
     for (int c = 0; c < 256; ++c) ASSERT_EQ(back.pixel(c, 255)[0], c);
 }
+
+TEST(Image, CroppedClipsToTheBitmap) {
+    Image img = letters();
+    img.setOrientation(gfx::OrientationDown);
+    img.setScale(3);
+    Image c = img.cropped(1, 0, 5, 1);   // runs past the right edge
+    EXPECT_EQ(c.width(), 2);
+    EXPECT_EQ(c.height(), 1);
+    EXPECT_EQ(c.pixel(0, 0)[0], 'B');
+    EXPECT_EQ(c.pixel(1, 0)[0], 'C');
+    EXPECT_EQ(c.orientation(), gfx::OrientationDown);
+    EXPECT_EQ(c.scale(), 3.0f);
+    EXPECT_EQ(img.cropped(-1, -1, 2, 2).pixel(0, 0)[0], 'A');
+    EXPECT_TRUE(img.cropped(3, 0, 1, 1).empty());
+    EXPECT_TRUE(img.cropped(0, 0, 0, 2).empty());
+    EXPECT_TRUE(img.cropped(-2147483647, 0, 2147483647, 2).empty());
+}

@@ -1,0 +1,3 @@
+#pragma once
+// LayerColor lives with Layer.
+#include "platform/engine/Layer.h"

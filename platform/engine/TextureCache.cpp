@@ -1,0 +1,83 @@
+#include "platform/engine/TextureCache.h"
+
+#include "platform/engine/FileUtils.h"
+#include "platform/foundation/Log.h"
+#include "platform/graphics/ImageCodec.h"
+
+namespace engine {
+
+TextureCache& TextureCache::sharedTextureCache() {
+    static TextureCache cache;
+    return cache;
+}
+
+TexturePtr TextureCache::addImage(const std::string& fileName) {
+    auto path = FileUtils::sharedFileUtils().fullPathForFilename(fileName);
+    if (!path) {
+        ORV_LOG("TextureCache: image not found: %s", fileName.c_str());
+        return nullptr;
+    }
+    if (auto it = textures_.find(*path); it != textures_.end()) return it->second;
+    gfx::DecodeResult r = gfx::decodeImageFile(*path, true);
+    if (!r) {
+        ORV_LOG("TextureCache: cannot load %s: %s", path->c_str(), r.error.c_str());
+        return nullptr;
+    }
+    TexturePtr t = Texture2D::createWithImage(*r.image);
+    if (!t) return nullptr;
+    t->key_ = *path;
+    textures_[*path] = t;
+    return t;
+}
+
+TexturePtr TextureCache::addImage(const gfx::Image& image, const std::string& key) {
+    if (auto it = textures_.find(key); it != textures_.end()) return it->second;
+    TexturePtr t = Texture2D::createWithImage(image);
+    if (!t) return nullptr;
+    t->key_ = key;
+    textures_[key] = t;
+    return t;
+}
+
+TexturePtr TextureCache::textureForKey(const std::string& key) const {
+    if (auto it = textures_.find(key); it != textures_.end()) return it->second;
+    // A file name finds the texture loaded from its resolved path.
+    if (auto path = FileUtils::sharedFileUtils().fullPathForFilename(key))
+        if (auto it = textures_.find(*path); it != textures_.end()) return it->second;
+    return nullptr;
+}
+
+void TextureCache::removeTextureForKey(const std::string& key) {
+    auto it = textures_.find(key);
+    if (it == textures_.end()) {
+        if (auto path = FileUtils::sharedFileUtils().fullPathForFilename(key)) it = textures_.find(*path);
+    }
+    if (it != textures_.end()) {
+        it->second->key_.clear();
+        textures_.erase(it);
+    }
+}
+
+void TextureCache::removeTexture(const TexturePtr& texture) {
+    for (auto it = textures_.begin(); it != textures_.end(); ++it) {
+        if (it->second == texture) {
+            it->second->key_.clear();
+            textures_.erase(it);
+            return;
+        }
+    }
+}
+
+void TextureCache::removeUnusedTextures() {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.use_count() == 1) it = textures_.erase(it);
+        else ++it;
+    }
+}
+
+void TextureCache::removeAllTextures() {
+    for (auto& [k, t] : textures_) t->key_.clear();
+    textures_.clear();
+}
+
+} // namespace engine

@@ -1,0 +1,39 @@
+#pragma once
+// The GL context the engine draws with. A headless context (EGL on Mesa's
+// surfaceless platform, GLES 2.0, no surface) serves tests and --export; a
+// window host supplies its own context and only tells the engine which
+// framebuffer is the screen.
+#include <memory>
+#include <string>
+
+namespace gl {
+
+class Context {
+public:
+    virtual ~Context() = default;
+    virtual bool makeCurrent() = 0;
+    // The context made current last through this interface, or null.
+    static Context* current();
+
+protected:
+    static void setCurrent(Context* c);
+};
+
+class HeadlessContext : public Context {
+public:
+    // A GLES 2.0 context on the surfaceless platform, made current; null
+    // with `error` set when EGL or the driver refuses.
+    static std::unique_ptr<HeadlessContext> create(std::string* error = nullptr);
+    ~HeadlessContext() override;
+    HeadlessContext(const HeadlessContext&) = delete;
+    HeadlessContext& operator=(const HeadlessContext&) = delete;
+
+    bool makeCurrent() override;
+
+private:
+    HeadlessContext() = default;
+    void* display_ = nullptr;   // EGLDisplay
+    void* context_ = nullptr;   // EGLContext
+};
+
+} // namespace gl
