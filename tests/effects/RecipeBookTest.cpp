@@ -624,6 +624,11 @@ TEST_F(RecipeLayerTest, CreateEffectFillsTheLayerInRowOrderAndPlacesIt) {
     EXPECT_TRUE(record.flipSupport && record.blurSupport && record.opacitySupport && record.dragSupport);
     EXPECT_EQ(record.blendMode, 1);
     EXPECT_FALSE(record.fogSupport);
+
+    // The layer alone owns its elements: removing them frees them.
+    std::weak_ptr<engine::Node> first = layer->children().front();
+    layer->removeAllChildren();
+    EXPECT_TRUE(first.expired());
 }
 
 TEST_F(RecipeLayerTest, AnIdWithoutARecipeLeavesTheLayerEmpty) {
