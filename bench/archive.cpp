@@ -70,15 +70,15 @@ const ArchiveArray& layers() {
     static const ArchiveArray l = makeLayers();
     return l;
 }
-const Data& layersArchive() {
-    static const Data d = KeyedArchiver::archivedData(layers());
+const Bytes& layersArchive() {
+    static const Bytes d = KeyedArchiver::archivedData(layers());
     return d;
 }
 
 void ArchiveLayers(benchmark::State& state) {
     size_t bytes = 0;
     for (auto _ : state) {
-        Data d = KeyedArchiver::archivedData(layers());
+        Bytes d = KeyedArchiver::archivedData(layers());
         bytes = d.size();
         benchmark::DoNotOptimize(d.data());
     }
@@ -87,7 +87,7 @@ void ArchiveLayers(benchmark::State& state) {
 }
 
 void UnarchiveLayers(benchmark::State& state) {
-    const Data& d = layersArchive();
+    const Bytes& d = layersArchive();
     for (auto _ : state) {
         KeyedUnarchiver u(d, kClasses);
         auto v = u.decodeValue("root");
@@ -101,7 +101,7 @@ void UnarchiveLayers(benchmark::State& state) {
 void ImagePropertiesRoundTrip(benchmark::State& state) {
     auto record = std::make_shared<TZImageProperties>();
     for (auto _ : state) {
-        Data d = KeyedArchiver::archivedData(record);
+        Bytes d = KeyedArchiver::archivedData(record);
         auto back = KeyedUnarchiver::unarchivedObjectOfClass<TZImageProperties>(d, kClasses);
         benchmark::DoNotOptimize(back.get());
     }
@@ -109,7 +109,7 @@ void ImagePropertiesRoundTrip(benchmark::State& state) {
 
 // Reference: the property-list codec alone on the same archive.
 void PlistWriteReference(benchmark::State& state) {
-    const Data& d = layersArchive();
+    const Bytes& d = layersArchive();
     plist_t tree = nullptr;
     plist_from_bin(reinterpret_cast<const char*>(d.data()), uint32_t(d.size()), &tree);
     for (auto _ : state) {
@@ -123,7 +123,7 @@ void PlistWriteReference(benchmark::State& state) {
 }
 
 void PlistReadReference(benchmark::State& state) {
-    const Data& d = layersArchive();
+    const Bytes& d = layersArchive();
     for (auto _ : state) {
         plist_t tree = nullptr;
         plist_from_bin(reinterpret_cast<const char*>(d.data()), uint32_t(d.size()), &tree);

@@ -1,12 +1,11 @@
 #include "effects/TZElementProperties.h"
 
-#include <pugixml.hpp>
-
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 
+#include "effects/XMLDictionary.h"
 #include "platform/foundation/Log.h"
 
 namespace {
@@ -79,17 +78,6 @@ int64_t leadingInteger(std::string_view s) {
     return negative ? -v : v;
 }
 
-// The element's text, trimmed; none when the element is missing or empty.
-std::optional<std::string> childText(const pugi::xml_node& root, const char* name) {
-    pugi::xml_node child = root.child(name);
-    if (!child) return std::nullopt;
-    std::string_view s = child.text().get();
-    while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
-    while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
-    if (s.empty()) return std::nullopt;
-    return std::string(s);
-}
-
 } // namespace
 
 TZElementProperties::TZElementProperties() { initProperties(); }
@@ -160,20 +148,20 @@ std::shared_ptr<TZElementProperties> TZElementProperties::initWithCoder(foundati
 }
 
 bool TZElementProperties::parseXML(const std::string& text) {
-    pugi::xml_document doc;
-    pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size());
-    if (!parsed) {
-        ORV_LOG("TZElementProperties parseXML: unreadable XML (%s at %td)", parsed.description(), parsed.offset);
+    std::optional<XMLValue> doc = XMLDictionary::dictionaryForXMLString(text);
+    if (!doc) {
+        ORV_LOG("TZElementProperties parseXML: unreadable XML");
         return false;
     }
-    pugi::xml_node root = doc.child("TZElementProperties");
+    const XMLValue* root = doc->find("TZElementProperties");
     if (!root) {
         ORV_LOG("TZElementProperties parseXML: no TZElementProperties element");
         return false;
     }
-#define TZ_XML_XmlFloat(n, def) n = leadingFloat(childText(root, #n).value_or(""));
-#define TZ_XML_XmlText(n, def) n = childText(root, #n);
-#define TZ_XML_XmlFlag(n, def) n = leadingInteger(childText(root, #n).value_or("")) == 1;
+    // A child that is missing, repeated or holds more than text reads as none.
+#define TZ_XML_XmlFloat(n, def) n = leadingFloat(root->textFor(#n).value_or(""));
+#define TZ_XML_XmlText(n, def) n = root->textFor(#n);
+#define TZ_XML_XmlFlag(n, def) n = leadingInteger(root->textFor(#n).value_or("")) == 1;
 #define TZ_XML_XmlDefault(n, def) n = def;
 #define TZ_XML_XmlKeep(n, def)
 #define TZ_XML(type, n, def, init, reset, copy, coder, order, xml) TZ_XML_##xml(n, def)

@@ -1,5 +1,7 @@
 #include "effects/TZImageProperties.h"
 
+#include "platform/foundation/PlistValue.h"
+
 #include <algorithm>
 #include <array>
 
@@ -94,7 +96,7 @@ std::shared_ptr<TZImageProperties> TZImageProperties::initWithCoder(foundation::
             break;
         case 'B': r.get()->*f.b = coder.decodeBool(f.key); break;
         // Truncated toward zero; decodeFloat gives finite values only.
-        case 'N': r.get()->*f.i = foundation::truncatedInteger<int64_t>(coder.decodeFloat(f.key)); break;
+        case 'N': r.get()->*f.i = foundation::clampToInt64(coder.decodeFloat(f.key)); break;
         }
     }
 #define TZ_DECODED_Fixed(n, v) r->n = v;

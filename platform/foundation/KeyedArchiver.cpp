@@ -136,10 +136,10 @@ public:
     // Keys and values, in order; keys are string refs.
     Ref dict(std::vector<Ref> keysThenValues) { return add(Object{0, 0, std::move(keysThenValues), true, true}); }
 
-    Data finish(Ref top) const {
+    Bytes finish(Ref top) const {
         uint64_t count = objects_.size();
         unsigned refSize = bytesFor(count);
-        Data out = {'b', 'p', 'l', 'i', 's', 't', '0', '0'};
+        Bytes out = {'b', 'p', 'l', 'i', 's', 't', '0', '0'};
         std::vector<uint64_t> offsets;
         offsets.reserve(count);
         for (const Object& o : objects_) {
@@ -372,7 +372,7 @@ struct KeyedArchiver::Impl {
             KeyedArchiver& self;
             uint64_t operator()(std::monostate) { return 0; }
             uint64_t operator()(const std::string& s) { return d.string(s); }
-            uint64_t operator()(const Data& data) { return d.add(d.w.data(data.data(), data.size())); }
+            uint64_t operator()(const Bytes& data) { return d.add(d.w.data(data.data(), data.size())); }
             uint64_t operator()(int64_t i) { return d.add(d.w.integer(i)); }
             uint64_t operator()(double r) { return d.add(d.w.real(r, false)); }
             uint64_t operator()(bool b) { return d.add(d.w.boolean(b)); }
@@ -435,7 +435,7 @@ void KeyedArchiver::encodeString(const std::optional<std::string>& s, const std:
     d_->set(key, d_->w.uid(s ? d_->string(*s) : 0));
 }
 
-void KeyedArchiver::encodeData(const Data& data, const std::string& key) { encodeValue(ArchiveValue(data), key); }
+void KeyedArchiver::encodeData(const Bytes& data, const std::string& key) { encodeValue(ArchiveValue(data), key); }
 
 void KeyedArchiver::encodeObject(const Archivable* object, const std::string& key) {
     // Computed before the key is set: encoding the object moves `current`.
@@ -456,7 +456,7 @@ void KeyedArchiver::encodeValue(const ArchiveValue& value, const std::string& ke
     d_->set(key, d_->w.uid(uid));
 }
 
-Data KeyedArchiver::finishEncoding() {
+Bytes KeyedArchiver::finishEncoding() {
     if (d_->finished) return {};
     d_->finished = true;
     auto& w = d_->w;
@@ -468,7 +468,7 @@ Data KeyedArchiver::finishEncoding() {
     return w.finish(root);
 }
 
-Data KeyedArchiver::archivedData(const ArchiveValue& root, const std::string& key) {
+Bytes KeyedArchiver::archivedData(const ArchiveValue& root, const std::string& key) {
     KeyedArchiver a;
     a.encodeValue(root, key);
     return a.finishEncoding();

@@ -7,10 +7,7 @@
 // Writing: make a KeyedArchiver, encode values under keys (at the top level
 // they land in "$top"), then finishEncoding(). An object takes part by
 // implementing Archivable; its encodeWithCoder() writes its own keys.
-#include <cmath>
 #include <cstdint>
-#include <limits>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,11 +16,10 @@
 #include <variant>
 #include <vector>
 
+#include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Geometry.h"
 
 namespace foundation {
-
-using Data = std::vector<uint8_t>;
 
 class KeyedArchiver;
 class KeyedUnarchiver;
@@ -65,13 +61,13 @@ struct ArchiveDictionary {
 class ArchiveValue {
 public:
     using Object = std::shared_ptr<Archivable>;
-    using Storage = std::variant<std::monostate, std::string, Data, int64_t, double, bool, Point, Object,
+    using Storage = std::variant<std::monostate, std::string, Bytes, int64_t, double, bool, Point, Object,
                                  ArchiveArray, ArchiveDictionary>;
 
     ArchiveValue() = default;
     ArchiveValue(std::string s) : v_(std::move(s)) {}
     ArchiveValue(const char* s) : v_(std::string(s)) {}
-    ArchiveValue(Data d) : v_(std::move(d)) {}
+    ArchiveValue(Bytes d) : v_(std::move(d)) {}
     ArchiveValue(int64_t i) : v_(i) {}
     ArchiveValue(int i) : v_(int64_t(i)) {}
     ArchiveValue(double d) : v_(d) {}
@@ -86,7 +82,7 @@ public:
 
     bool isNone() const { return std::holds_alternative<std::monostate>(v_); }
     const std::string* string() const { return std::get_if<std::string>(&v_); }
-    const Data* data() const { return std::get_if<Data>(&v_); }
+    const Bytes* data() const { return std::get_if<Bytes>(&v_); }
     const Point* point() const { return std::get_if<Point>(&v_); }
     const ArchiveArray* array() const { return std::get_if<ArchiveArray>(&v_); }
     const ArchiveDictionary* dictionary() const { return std::get_if<ArchiveDictionary>(&v_); }
@@ -106,18 +102,6 @@ public:
 private:
     Storage v_;
 };
-
-// Whole-number conversion that never overflows: NaN gives 0, values beyond
-// the range of I give its nearest bound, the rest truncate toward zero.
-template <class I>
-I truncatedInteger(double v) {
-    if (std::isnan(v)) return 0;
-    constexpr double lo = double(std::numeric_limits<I>::min());
-    constexpr double hi = double(std::numeric_limits<I>::max());
-    if (v <= lo) return std::numeric_limits<I>::min();
-    if (v >= hi) return std::numeric_limits<I>::max();
-    return static_cast<I>(v);
-}
 
 // "{x, y}", the platform's string form of a point (shortest exact digits).
 std::string stringFromPoint(Point p);
@@ -141,7 +125,7 @@ public:
     void encodePoint(Point p, const std::string& key);
     // Strings and data are objects referenced by UID; none writes "$null".
     void encodeString(const std::optional<std::string>& s, const std::string& key);
-    void encodeData(const Data& d, const std::string& key);
+    void encodeData(const Bytes& d, const std::string& key);
     // An archivable object (null writes "$null"). The same object encoded
     // twice is stored once.
     void encodeObject(const Archivable* object, const std::string& key);
@@ -169,10 +153,10 @@ public:
 
     // Ends encoding and returns the binary property list. The archiver is
     // spent afterwards.
-    Data finishEncoding();
+    Bytes finishEncoding();
 
     // One root object under `key` ("root" by default; the documents use "data").
-    static Data archivedData(const ArchiveValue& root, const std::string& key = "root");
+    static Bytes archivedData(const ArchiveValue& root, const std::string& key = "root");
 
 private:
     struct Impl;

@@ -2,11 +2,14 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/PlistValue.h"
 
 namespace foundation {
 
@@ -144,10 +147,10 @@ struct KeyedUnarchiver::Impl {
     }
 };
 
-KeyedUnarchiver::KeyedUnarchiver(const Data& archive, ArchiveClasses classes)
+KeyedUnarchiver::KeyedUnarchiver(const Bytes& archive, ArchiveClasses classes)
     : KeyedUnarchiver(archive, std::move(classes), Limits{}) {}
 
-KeyedUnarchiver::KeyedUnarchiver(const Data& archive, ArchiveClasses classes, Limits limits)
+KeyedUnarchiver::KeyedUnarchiver(const Bytes& archive, ArchiveClasses classes, Limits limits)
     : d_(std::make_unique<Impl>()) {
     d_->classes = std::move(classes);
     d_->limits = limits;
@@ -254,14 +257,14 @@ double KeyedUnarchiver::decodeDouble(const std::string& key) {
 
 int64_t KeyedUnarchiver::decodeInt64(const std::string& key) {
     Number n = numberOf(plist_t(lookup(key)));
-    return n.kind == Number::Int ? n.i : n.kind == Number::Real ? truncatedInteger<int64_t>(n.r) : 0;
+    return n.kind == Number::Int ? n.i : n.kind == Number::Real ? clampToInt64(n.r) : 0;
 }
 
 int32_t KeyedUnarchiver::decodeInt32(const std::string& key) {
     Number n = numberOf(plist_t(lookup(key)));
     if (n.kind == Number::Int)
         return int32_t(std::clamp<int64_t>(n.i, INT32_MIN, INT32_MAX));
-    return n.kind == Number::Real ? truncatedInteger<int32_t>(n.r) : 0;
+    return n.kind == Number::Real ? int32_t(std::clamp<int64_t>(clampToInt64(n.r), INT32_MIN, INT32_MAX)) : 0;
 }
 
 bool KeyedUnarchiver::decodeBool(const std::string& key) {
@@ -287,7 +290,7 @@ std::optional<std::string> KeyedUnarchiver::decodeString(const std::string& key)
     return std::nullopt;
 }
 
-std::optional<Data> KeyedUnarchiver::decodeData(const std::string& key) {
+std::optional<Bytes> KeyedUnarchiver::decodeData(const std::string& key) {
     ArchiveValue v = decodeValue(key);
     if (auto s = v.data()) return *s;
     return std::nullopt;
@@ -448,7 +451,7 @@ struct KeyedUnarchiver::Resolver {
             return {};
         }
         const uint8_t* b = reinterpret_cast<const uint8_t*>(p);
-        return ArchiveValue(Data(b, b + len));
+        return ArchiveValue(Bytes(b, b + len));
     }
 
     ArchiveValue object(uint64_t uid, plist_t n) {
@@ -547,7 +550,7 @@ ArchiveValue KeyedUnarchiver::decodeValue(const std::string& key) {
     return r.resolve(uid);
 }
 
-ArchiveValue KeyedUnarchiver::unarchivedValue(const Data& archive, const ArchiveClasses& classes,
+ArchiveValue KeyedUnarchiver::unarchivedValue(const Bytes& archive, const ArchiveClasses& classes,
                                               const std::string& key, std::string* error) {
     KeyedUnarchiver u(archive, classes);
     ArchiveValue v = u.decodeValue(key);

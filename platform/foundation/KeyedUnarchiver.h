@@ -44,8 +44,8 @@ public:
     };
 
     // Parses the archive; ok() tells whether it has the keyed-archive layout.
-    KeyedUnarchiver(const Data& archive, ArchiveClasses classes, Limits limits);
-    KeyedUnarchiver(const Data& archive, ArchiveClasses classes);
+    KeyedUnarchiver(const Bytes& archive, ArchiveClasses classes, Limits limits);
+    KeyedUnarchiver(const Bytes& archive, ArchiveClasses classes);
     ~KeyedUnarchiver();
     KeyedUnarchiver(const KeyedUnarchiver&) = delete;
     KeyedUnarchiver& operator=(const KeyedUnarchiver&) = delete;
@@ -67,7 +67,7 @@ public:
     // when absent.
     Point decodePoint(const std::string& key);
     std::optional<std::string> decodeString(const std::string& key);
-    std::optional<Data> decodeData(const std::string& key);
+    std::optional<Bytes> decodeData(const std::string& key);
     // Any object of the graph (none when absent, "$null" or on error).
     ArchiveValue decodeValue(const std::string& key);
     // The object when it is a T, else null.
@@ -96,10 +96,10 @@ public:
 
     // The object under `key` of the archive's top, or none with the error
     // logged (and returned through `error` when given).
-    static ArchiveValue unarchivedValue(const Data& archive, const ArchiveClasses& classes,
+    static ArchiveValue unarchivedValue(const Bytes& archive, const ArchiveClasses& classes,
                                         const std::string& key = "root", std::string* error = nullptr);
     template <class T>
-    static std::shared_ptr<T> unarchivedObjectOfClass(const Data& archive, const ArchiveClasses& classes,
+    static std::shared_ptr<T> unarchivedObjectOfClass(const Bytes& archive, const ArchiveClasses& classes,
                                                       const std::string& key = "root",
                                                       std::string* error = nullptr) {
         return unarchivedValue(archive, classes, key, error).template objectOf<T>();

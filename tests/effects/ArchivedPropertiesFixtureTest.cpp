@@ -12,16 +12,16 @@
 using namespace foundation;
 
 namespace {
-Data fixture() {
+Bytes fixture() {
     std::ifstream in(std::string(ORVANTA_TEST_FIXTURES) + "/archives/effect-layer.plist", std::ios::binary);
-    return Data(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 const ArchiveClasses kRecords = {archiveClass<TZElementProperties>(), archiveClass<BrushData>(),
                                  archiveClass<TZImageProperties>()};
 } // namespace
 
 TEST(ArchivedPropertiesFixture, ReadsThePlatformWrittenLayer) {
-    Data data = fixture();
+    Bytes data = fixture();
     ASSERT_FALSE(data.empty());
     KeyedUnarchiver u(data, kRecords);
     ASSERT_TRUE(u.ok()) << u.error();

@@ -19,7 +19,7 @@ struct RawKey {
 
 class RawArchive {
 public:
-    explicit RawArchive(const foundation::Data& d) {
+    explicit RawArchive(const foundation::Bytes& d) {
         plist_from_bin(reinterpret_cast<const char*>(d.data()), uint32_t(d.size()), &root_);
     }
     ~RawArchive() { plist_free(root_); }

@@ -286,6 +286,7 @@ TEST(TZElementProperties, ParseXMLReadsItsFieldsAndSetsTheFixedOnes) {
           <randomize>2</randomize>
           <filterID>9</filterID>
           <blendMode>2</blendMode>
+          <offsetX>3</offsetX><offsetX>4</offsetX>
         </TZElementProperties>)"));
     EXPECT_EQ(r.effectID, 6001);
     EXPECT_EQ(r.depth, -0.75f);
@@ -297,6 +298,7 @@ TEST(TZElementProperties, ParseXMLReadsItsFieldsAndSetsTheFixedOnes) {
     EXPECT_TRUE(r.rotateToSource);
     EXPECT_FALSE(r.randomize) << "only 1 is true";
     EXPECT_EQ(r.gamma, 0) << "a missing element reads 0";
+    EXPECT_EQ(r.offsetX, 0) << "a repeated element is a list, not text";
     // Fixed values, whatever the text says.
     EXPECT_EQ(r.blendMode, 0);
     EXPECT_FALSE(r.alphaSupport);

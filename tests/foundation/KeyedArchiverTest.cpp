@@ -22,7 +22,7 @@ struct Sample : Archivable {
     int64_t i64 = 0;
     bool b = false;
     std::optional<std::string> s;
-    Data data;
+    Bytes data;
     Point p;
     std::shared_ptr<Sample> child;
     std::vector<std::shared_ptr<Sample>> children;
@@ -50,7 +50,7 @@ struct Sample : Archivable {
         o->i64 = c.decodeInt64("i64");
         o->b = c.decodeBool("b");
         o->s = c.decodeString("s");
-        o->data = c.decodeData("data").value_or(Data{});
+        o->data = c.decodeData("data").value_or(Bytes{});
         o->p = c.decodePoint("p");
         o->child = c.decodeObjectOfClass<Sample>("child");
         o->children = c.decodeArrayOfObjects<Sample>("children").value_or(std::vector<std::shared_ptr<Sample>>{});
@@ -71,7 +71,7 @@ const ArchiveClasses kClasses = {archiveClass<Sample>(), archiveClass<Other>()};
 // Owns a parsed property list for inspection.
 struct Plist {
     plist_t root = nullptr;
-    explicit Plist(const Data& d) { plist_from_bin(reinterpret_cast<const char*>(d.data()), uint32_t(d.size()), &root); }
+    explicit Plist(const Bytes& d) { plist_from_bin(reinterpret_cast<const char*>(d.data()), uint32_t(d.size()), &root); }
     ~Plist() { plist_free(root); }
     plist_t get(const char* key) const { return plist_dict_get_item(root, key); }
     plist_t object(uint64_t uid) const { return plist_array_get_item(get("$objects"), uint32_t(uid)); }
@@ -88,18 +88,18 @@ std::string str(plist_t n) {
     return std::string(s, len);
 }
 
-Data toBin(plist_t root) {
+Bytes toBin(plist_t root) {
     char* bin = nullptr;
     uint32_t len = 0;
     plist_to_bin(root, &bin, &len);
-    Data out(reinterpret_cast<uint8_t*>(bin), reinterpret_cast<uint8_t*>(bin) + len);
+    Bytes out(reinterpret_cast<uint8_t*>(bin), reinterpret_cast<uint8_t*>(bin) + len);
     plist_to_bin_free(bin);
     plist_free(root);
     return out;
 }
 
 // A keyed archive assembled by hand: $top {"root": UID(1)} and the given objects after "$null".
-Data handArchive(std::vector<plist_t> objects, int64_t version = 100000) {
+Bytes handArchive(std::vector<plist_t> objects, int64_t version = 100000) {
     plist_t root = plist_new_dict();
     plist_dict_set_item(root, "$archiver", plist_new_string("NSKeyedArchiver"));
     plist_dict_set_item(root, "$version", plist_new_uint(uint64_t(version)));
@@ -152,7 +152,7 @@ std::shared_ptr<Sample> fullSample() {
 } // namespace
 
 TEST(KeyedArchiver, WritesTheStandardLayout) {
-    Data bin = KeyedArchiver::archivedData(fullSample());
+    Bytes bin = KeyedArchiver::archivedData(fullSample());
     ASSERT_GT(bin.size(), 8u);
     EXPECT_EQ(std::memcmp(bin.data(), "bplist00", 8), 0);
     Plist pl(bin);
@@ -206,7 +206,7 @@ TEST(KeyedArchiver, RoundTripsEveryCoder) {
     EXPECT_EQ(out->i64, -5000000000LL);
     EXPECT_TRUE(out->b);
     EXPECT_EQ(out->s, "héllo");
-    EXPECT_EQ(out->data, (Data{0, 1, 2, 255}));
+    EXPECT_EQ(out->data, (Bytes{0, 1, 2, 255}));
     EXPECT_EQ(out->p, Point(10.25, -3.5));
     ASSERT_TRUE(out->child);
     EXPECT_EQ(out->child->i32, 42);
@@ -222,7 +222,7 @@ TEST(KeyedArchiver, RootUnderAnExplicitKeyAndPlainGraphValues) {
     dict.items = {{"Version", ArchiveValue(1)},
                   {"Name", ArchiveValue("x")},
                   {"List", ArchiveValue(ArchiveArray{{ArchiveValue(2.5), ArchiveValue(true), ArchiveValue()}, false})}};
-    Data bin = KeyedArchiver::archivedData(dict, "data");
+    Bytes bin = KeyedArchiver::archivedData(dict, "data");
     EXPECT_TRUE(KeyedUnarchiver::unarchivedValue(bin, {}, "root").isNone());
 
     ArchiveValue v = KeyedUnarchiver::unarchivedValue(bin, {}, "data");
@@ -306,7 +306,7 @@ TEST(KeyedArchiver, PointStrings) {
 }
 
 TEST(KeyedUnarchiver, OnlyAllowedClassesAreMade) {
-    Data bin = KeyedArchiver::archivedData(fullSample());
+    Bytes bin = KeyedArchiver::archivedData(fullSample());
     foundation::Log::Capture log;
     std::string error;
     EXPECT_FALSE(KeyedUnarchiver::unarchivedValue(bin, {archiveClass<Other>()}, "root", &error).object());
@@ -332,7 +332,7 @@ TEST(KeyedUnarchiver, CorruptArchivesGiveErrors) {
     auto arrayClass = [] { return classEntry("NSArray"); };
     struct Case {
         const char* name;
-        Data archive;
+        Bytes archive;
         const char* error;
     };
     std::vector<Case> cases;
@@ -342,7 +342,7 @@ TEST(KeyedUnarchiver, CorruptArchivesGiveErrors) {
         char* text = nullptr;
         uint32_t len = 0;
         plist_to_xml(xml, &text, &len);
-        cases.push_back({"xml", Data(text, text + len), "not a binary property list"});
+        cases.push_back({"xml", Bytes(text, text + len), "not a binary property list"});
         plist_to_xml_free(text);
         plist_free(xml);
     }
@@ -406,7 +406,7 @@ TEST(KeyedUnarchiver, CapsCountsDepthAndSizes) {
     }
     nested->data.assign(100, 7);
     nested->points.assign(50, Point(1, 1));
-    Data bin = KeyedArchiver::archivedData(nested);
+    Bytes bin = KeyedArchiver::archivedData(nested);
 
     struct Case {
         const char* name;
@@ -433,8 +433,8 @@ TEST(KeyedUnarchiver, CapsCountsDepthAndSizes) {
 
 namespace {
 // A hand-made binary list: each object is raw bytes using 4-byte references.
-Data rawBinaryPlist(const std::vector<Data>& objects, uint64_t top) {
-    Data out = {'b', 'p', 'l', 'i', 's', 't', '0', '0'};
+Bytes rawBinaryPlist(const std::vector<Bytes>& objects, uint64_t top) {
+    Bytes out = {'b', 'p', 'l', 'i', 's', 't', '0', '0'};
     std::vector<uint32_t> offsets;
     for (auto& o : objects) {
         offsets.push_back(uint32_t(out.size()));
@@ -453,8 +453,8 @@ Data rawBinaryPlist(const std::vector<Data>& objects, uint64_t top) {
     be(table, 8);
     return out;
 }
-Data rawArray(std::vector<uint32_t> refs) {
-    Data o;
+Bytes rawArray(std::vector<uint32_t> refs) {
+    Bytes o;
     if (refs.size() < 15) o.push_back(uint8_t(0xA0 | refs.size()));
     else {
         o.push_back(0xAF);
@@ -469,16 +469,16 @@ Data rawArray(std::vector<uint32_t> refs) {
 
 TEST(KeyedUnarchiver, HostilePropertyListStructures) {
     // Nesting deep enough to exhaust the stack of a recursive parser.
-    std::vector<Data> deep;
+    std::vector<Bytes> deep;
     for (uint32_t i = 0; i < 200000; ++i) deep.push_back(rawArray({i + 1}));
     deep.push_back({0x09});
     // Containers sharing containers: tiny on disk, huge once expanded.
-    std::vector<Data> wide;
+    std::vector<Bytes> wide;
     for (uint32_t level = 0; level < 4; ++level) wide.push_back(rawArray(std::vector<uint32_t>(1000, level + 1)));
     wide.push_back({0x09});
     struct Case {
         const char* name;
-        Data archive;
+        Bytes archive;
         const char* error;
     } cases[] = {
         {"deep", rawBinaryPlist(deep, 0), "property list nested too deeply"},
@@ -495,19 +495,32 @@ TEST(KeyedUnarchiver, HostilePropertyListStructures) {
 }
 
 TEST(KeyedUnarchiver, DamagedBytesNeverCrash) {
-    Data good = KeyedArchiver::archivedData(fullSample());
-    auto read = [](const Data& bin) {
+    Bytes good = KeyedArchiver::archivedData(fullSample());
+    auto read = [](const Bytes& bin) {
         KeyedUnarchiver u(bin, kClasses);
         auto s = u.decodeObjectOfClass<Sample>("root");
         return u.ok() == bool(s) || u.ok();
     };
     ASSERT_TRUE(read(good));
-    for (size_t n = 0; n < good.size(); n += 3) EXPECT_TRUE(read(Data(good.begin(), good.begin() + n)));
+    for (size_t n = 0; n < good.size(); n += 3) EXPECT_TRUE(read(Bytes(good.begin(), good.begin() + n)));
     std::mt19937 rng(1234);
     for (int i = 0; i < 3000; ++i) {
-        Data bad = good;
+        Bytes bad = good;
         int flips = 1 + int(rng() % 4);
         for (int f = 0; f < flips; ++f) bad[rng() % bad.size()] ^= uint8_t(1 + rng() % 255);
         read(bad);
     }
+}
+
+TEST(KeyedArchiver, LargeGraphsUseWideReferences) {
+    auto s = std::make_shared<Sample>();
+    for (int i = 0; i < 70000; ++i) s->points.emplace_back(i * 0.5, -i);
+    s->data.assign(70000, 9);
+    s->s = std::string(300, 'x') + "é𝄞";
+    Bytes bin = KeyedArchiver::archivedData(s);
+    auto back = KeyedUnarchiver::unarchivedObjectOfClass<Sample>(bin, kClasses);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->points, s->points);
+    EXPECT_EQ(back->data, s->data);
+    EXPECT_EQ(back->s, s->s);
 }
