@@ -332,6 +332,10 @@ void SolidElement::setMaskPosition(Point point, float viewScale, int32_t maskMod
     if (isTablet()) brushScale *= contentScale();
     if (!std::isfinite(brushScale)) return;
 
+    // A clip box of the screen has no meaning inside the mask.
+    auto& cache = gl::StateCache::shared();
+    const bool scissor = cache.scissorEnabled();
+    cache.setScissorEnabled(false);
     mask_->begin();
     if (lastTouch_ == Point{-1, -1}) lastTouch_ = m;
     currentBrush_->setScale(float(brushScale));
@@ -353,4 +357,5 @@ void SolidElement::setMaskPosition(Point point, float viewScale, int32_t maskMod
 
     lastTouch_ = m;
     mask_->end();
+    cache.setScissorEnabled(scissor);
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "effects/BlurElement.h"
 #include "effects/FireElement.h"
@@ -16,6 +17,7 @@
 #include "platform/engine/ShaderCache.h"
 #include "platform/graphics/ImageCodec.h"
 #include "tests/engine/EngineFixture.h"
+#include "tests/support/DeviceProfiles.h"
 #include "tests/support/TempHome.h"
 
 using engine::Color4B;
@@ -217,7 +219,13 @@ TEST_F(ShadedElementTest, EraseRestoreOpacityAndReset) {
     };
     const RGBA shown{255, 255, 255, 255}, hidden{0, 0, 0, 255};
 
+    // Painting ignores and keeps a clip box of the screen.
+    auto& cache = gl::StateCache::shared();
+    cache.setScissorEnabled(true);
+    cache.setScissorBox(0, 0, 1, 1);
     paint(true, 1, 0);
+    EXPECT_TRUE(cache.scissorEnabled());
+    cache.setScissorEnabled(false);
     EXPECT_TRUE(pixelNear(drawnPixel(32, 32), hidden));
     paint(false, 1, 0);
     EXPECT_TRUE(pixelNear(drawnPixel(32, 32), shown));
@@ -248,6 +256,8 @@ TEST_F(ShadedElementTest, GapFillingStampsATenthOfTheBrushApart) {
         float elementScale, viewScale, brushSize;
         double distance;  // between the two events, in mask points
         size_t secondStamps;
+        float brushScale = 1;
+        bool pad = false;
     };
     const Case cases[] = {
         {"50 apart", 1, 1, 4, 50, 14},      // i = 0, 4, ..., 48 and the new point
@@ -257,10 +267,18 @@ TEST_F(ShadedElementTest, GapFillingStampsATenthOfTheBrushApart) {
         {"0.5 apart", 1, 1, 4, 0.5, 1},
         {"zoomed and scaled", 2, 2, 16, 50, 14},
         // Brush scale 0.25: step floor(40 x 0.25 / 10) = 1.
-        {"small brush", 1, 1, 1, 5, 6},
+        {"small brush", 1, 1, 1, 5, 6, 0.25f},
+        // On a tablet the brush scale takes the content scale (2); the
+        // brush is 20 points wide there, so the step stays 4.
+        {"tablet", 1, 1, 4, 50, 14, 2, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        std::optional<services::DeviceProfile::Scoped> device;
+        if (c.pad) {
+            device.emplace(testsupport::padProfile());
+            useScreen(64, 64, 2);
+        }
         auto element = place<SolidElement>("big.png");
         ASSERT_NE(element, nullptr);
         element->setScale(c.elementScale);
@@ -271,11 +289,13 @@ TEST_F(ShadedElementTest, GapFillingStampsATenthOfTheBrushApart) {
         element->setMaskPosition({-20, 0}, c.viewScale, 1, true, c.brushSize, 1);
         EXPECT_EQ(stampsInto(*element), 1u);
         Point first = element->lastTouch();
-        EXPECT_NEAR(first.x, 50 - 20 / c.elementScale, 1e-9);
+        EXPECT_NEAR(first.x, element->contentSize().width / 2 - 20 / c.elementScale, 1e-9);
 
         cache.resetLog();
         element->setMaskPosition({-20 + c.distance * c.elementScale, 0}, c.viewScale, 1, true, c.brushSize, 1);
         EXPECT_EQ(stampsInto(*element), c.secondStamps);
+        EXPECT_FLOAT_EQ(element->currentBrush()->scaleX(), c.brushScale);
+        EXPECT_FLOAT_EQ(element->currentCursor()->scaleX(), c.brushScale);
         EXPECT_NEAR(element->lastTouch().x - first.x, c.distance, 1e-9);
     }
 }
