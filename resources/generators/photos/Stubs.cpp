@@ -1,7 +1,6 @@
 #include "resources/generators/photos/Pictures.h"
 namespace photos {
 gfx::Image nightStreet(int w, int h) { return gfx::Image(w, h); }
-gfx::Image desertNoon(int w, int h) { return gfx::Image(w, h); }
 gfx::Image foggyForest(int w, int h) { return gfx::Image(w, h); }
 gfx::Image harbourDusk(int w, int h) { return gfx::Image(w, h); }
 }
