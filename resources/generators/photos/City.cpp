@@ -83,7 +83,7 @@ Vec3 SkylineRow::facade(int index, float u, float v, float pix, const Vec3& sky)
     }
     // Window grid: margins at the sides and under the roof.
     float margin = b.cellH * 0.8f;
-    if (depth < margin || u < b.x0 + b.cellW * 0.3f || u > b.x1 - b.cellW * 0.3f) return c;
+    if (b.lit <= 0 || depth < margin || u < b.x0 + b.cellW * 0.3f || u > b.x1 - b.cellW * 0.3f) return c;
     float gx = (u - b.x0) / b.cellW, gy = (depth - margin) / b.cellH;
     float fx = pix / b.cellW, fy = pix / b.cellH;
     float cx = pulseCoverage(gx - 0.5f * fx, gx + 0.5f * fx, b.windowW);

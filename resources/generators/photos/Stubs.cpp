@@ -2,5 +2,4 @@
 namespace photos {
 gfx::Image nightStreet(int w, int h) { return gfx::Image(w, h); }
 gfx::Image foggyForest(int w, int h) { return gfx::Image(w, h); }
-gfx::Image harbourDusk(int w, int h) { return gfx::Image(w, h); }
 }
