@@ -17,6 +17,10 @@ bool Pine::inside(float u, float v) const {
     float reach = 0.55f + 0.6f * rand2(tier, u < x ? 1 : 2, seed);
     float n = noise1(v / height * 90.0f + static_cast<float>(seed % 97), seed) * 0.25f;
     float hw = width * 0.5f * std::sqrt(f) * (0.35f + 0.65f * t) * (reach + n) / 0.95f;
+    // Ragged tips and gaps between the boughs.
+    float rx = (u - x) / width * 16.0f, ry = f * 80.0f;
+    float rag = 0.65f * noise2(rx, ry, seed + 7) + 0.35f * noise2(rx * 2.3f, ry * 2.3f, seed + 8);
+    hw *= 0.88f + 0.24f * rag;
     return dx < hw + width * 0.01f;
 }
 

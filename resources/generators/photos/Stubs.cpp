@@ -1,5 +1,4 @@
 #include "resources/generators/photos/Pictures.h"
 namespace photos {
 gfx::Image nightStreet(int w, int h) { return gfx::Image(w, h); }
-gfx::Image foggyForest(int w, int h) { return gfx::Image(w, h); }
 }
