@@ -68,8 +68,9 @@ struct DesertNoon {
     Vec3 sand(V3 dir, float t, float pix) const {
         V3 p = V3{0, kCamH, 0} + dir * t;
         float e = std::max(0.05f, t * 0.002f);
-        float hx = height(p.x + e, p.z) - height(p.x - e, p.z);
-        float hz = height(p.x, p.z + e) - height(p.x, p.z - e);
+        float h0 = height(p.x, p.z);
+        float hx = 2.0f * (height(p.x + e, p.z) - h0);
+        float hz = 2.0f * (height(p.x, p.z + e) - h0);
         // Wind ripples as a small tilt of the surface, fading once they are
         // finer than a pixel.
         float footprint = t * pix / kFocal;

@@ -9,30 +9,18 @@ namespace photos {
 
 namespace {
 
-// Pines of one depth, bucketed by position so a pixel looks at few of them.
+// Pines of one depth standing on their strip of forest floor.
 struct Stand {
-    std::vector<Pine> trees;
+    PineStand trees;
     float fog = 0.5f;
     float groundV = 0.7f;
-    static constexpr float kBucket = 0.02f;
-    static constexpr float kMinU = -1.0f;
-    std::vector<std::vector<Pine>> buckets;
 
-    void index() {
-        buckets.assign(static_cast<size_t>(2.0f / kBucket) + 2, {});
-        for (const Pine& p : trees) {
-            int a = static_cast<int>((p.x - p.width - kMinU) / kBucket);
-            int b = static_cast<int>((p.x + p.width - kMinU) / kBucket);
-            for (int i = std::max(a, 0); i <= b && i < static_cast<int>(buckets.size()); ++i)
-                buckets[static_cast<size_t>(i)].push_back(p);
-        }
-    }
     float coverage(float u, float v, float pix) const {
-        int i = static_cast<int>((u - kMinU) / kBucket);
-        if (i < 0 || i >= static_cast<int>(buckets.size())) return 0.0f;
-        float c = pineCoverage(buckets[static_cast<size_t>(i)], u, v, pix);
-        // The forest floor under the stand.
-        return std::max(c, coverBelow(v, groundV + 0.004f * noise1(u * 40.0f, 991) - 0.012f * std::pow(std::fabs(fbm1(u * 300.0f, 3, 997)), 0.7f) * (groundV > 0.8f ? 1.0f : 0.0f), pix));
+        float c = trees.coverage(u, v, pix);
+        float floorTop = groundV + 0.004f * noise1(u * 40.0f, 991);
+        // Grass along the floor of the nearest stand.
+        if (groundV > 0.8f) floorTop -= 0.012f * std::pow(std::fabs(fbm1(u * 300.0f, 3, 997)), 0.7f);
+        return std::max(c, coverBelow(v, floorTop, pix));
     }
 };
 
@@ -76,9 +64,8 @@ struct FoggyForest {
                 p.height = d.range(l.minH, l.maxH);
                 p.width = p.height * d.range(0.22f, 0.32f);
                 p.seed = d.bits();
-                s.trees.push_back(p);
+                s.trees.add(p);
             }
-            s.index();
             stands.push_back(std::move(s));
         }
     }
@@ -116,10 +103,10 @@ struct FoggyForest {
 gfx::Image foggyForest(int w, int h) {
     FoggyForest s;
     Canvas c = renderScene(w, h, [&](float u, float v, float p) { return s.shade(u, v, p); });
-    Canvas open = renderScene(w, h, [&](float u, float v, float p) { return s.opening(u, v, p); });
+    Canvas open = renderScene(w / 4, h / 4, [&](float u, float v, float p) { return s.opening(u, v, p); });
     const float lx = s.sky.sunU * static_cast<float>(h) + 0.5f * static_cast<float>(w);
     const float ly = s.sky.sunV * static_cast<float>(h);
-    Canvas shafts = lightShafts(open, lx, ly, 0.985f, 0.9f);
+    Canvas shafts = lightShafts(open, w, h, lx, ly, 0.985f, 0.9f);
     for (size_t i = 0; i < c.px.size(); ++i) c.px[i] += shafts.px[i] * 0.9f;
     Finish f;
     f.exposure = 0.8f;

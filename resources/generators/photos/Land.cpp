@@ -17,11 +17,28 @@ bool Pine::inside(float u, float v) const {
     float reach = 0.55f + 0.6f * rand2(tier, u < x ? 1 : 2, seed);
     float n = noise1(v / height * 90.0f + static_cast<float>(seed % 97), seed) * 0.25f;
     float hw = width * 0.5f * std::sqrt(f) * (0.35f + 0.65f * t) * (reach + n) / 0.95f;
+    const float pad = width * 0.01f;
+    if (dx < hw * 0.88f + pad) return true;
+    if (dx > hw * 1.12f + pad) return false;
     // Ragged tips and gaps between the boughs.
     float rx = (u - x) / width * 16.0f, ry = f * 80.0f;
     float rag = 0.65f * noise2(rx, ry, seed + 7) + 0.35f * noise2(rx * 2.3f, ry * 2.3f, seed + 8);
     hw *= 0.88f + 0.24f * rag;
-    return dx < hw + width * 0.01f;
+    return dx < hw + pad;
+}
+
+void PineStand::add(const Pine& p) {
+    int a = static_cast<int>(std::floor((p.x - p.width - kMinU) / kBucket));
+    int b = static_cast<int>(std::floor((p.x + p.width - kMinU) / kBucket));
+    if (buckets.empty()) buckets.resize(static_cast<size_t>(-2.0f * kMinU / kBucket) + 2);
+    for (int i = std::max(a, 0); i <= b && i < static_cast<int>(buckets.size()); ++i)
+        buckets[static_cast<size_t>(i)].push_back(p);
+}
+
+float PineStand::coverage(float u, float v, float pix) const {
+    int i = static_cast<int>(std::floor((u - kMinU) / kBucket));
+    if (i < 0 || i >= static_cast<int>(buckets.size())) return 0.0f;
+    return pineCoverage(buckets[static_cast<size_t>(i)], u, v, pix);
 }
 
 float pineCoverage(const std::vector<Pine>& trees, float u, float v, float pix) {

@@ -33,7 +33,21 @@ struct Pine {
     bool inside(float u, float v) const;
 };
 
-// Coverage of a pine stand at a pixel, from 2 x 2 samples.
+// Coverage of a group of pines at a pixel, from 2 x 2 samples.
 float pineCoverage(const std::vector<Pine>& trees, float u, float v, float pix);
+
+// Pines filed by position (under every bucket a tree's reach overlaps), so
+// that a pixel looks only at those near it.
+class PineStand {
+public:
+    void add(const Pine& p);
+    float coverage(float u, float v, float pix) const;
+    bool empty() const { return buckets.empty(); }
+
+private:
+    static constexpr float kBucket = 0.02f;
+    static constexpr float kMinU = -1.0f;
+    std::vector<std::vector<Pine>> buckets;
+};
 
 } // namespace photos

@@ -13,10 +13,11 @@ struct MountainLake {
     Sky sky;
     CloudDeck wisps;
     std::vector<Ridge> ridges;   // far to near
-    std::vector<Pine> pines;
+    std::vector<Profile> tops;   // their crest lines over the frame
+    PineStand pines;
     float waterV = 0.715f;
 
-    MountainLake() {
+    MountainLake(float uMin, float pix) {
         sky.horizonV = 0.715f;
         sky.stops = {{0.00f, srgb(255, 206, 150) * 1.5f}, {0.10f, srgb(255, 184, 120) * 1.2f},
                      {0.24f, srgb(222, 176, 150)},       {0.38f, srgb(130, 150, 184)},
@@ -50,6 +51,9 @@ struct MountainLake {
             g.detail = 0.002f + (1.0f - x.haze) * 0.004f;
             g.colour = srgb(10, 16, 22);
             ridges.push_back(g);
+            Profile t;
+            t.build([&g](float u) { return g.top(u); }, uMin - 0.05f, -uMin + 0.05f, pix * 0.25f);
+            tops.push_back(std::move(t));
         }
         // A stand of pines on the far shore, thinning toward the middle.
         Dice d(557);
@@ -62,13 +66,13 @@ struct MountainLake {
             p.height = d.range(0.025f, 0.06f) * (0.6f + std::min(edge, 0.6f));
             p.width = p.height * d.range(0.3f, 0.42f);
             p.seed = d.bits();
-            pines.push_back(p);
+            pines.add(p);
         }
         // Two tall ones framing the right side.
         for (auto [x, h] : {std::pair{0.3f, 0.36f}, {0.36f, 0.27f}, {-0.33f, 0.3f}}) {
             Pine p;
             p.x = x; p.baseV = waterV + 0.004f; p.height = h; p.width = h * 0.3f; p.seed = d.bits();
-            pines.push_back(p);
+            pines.add(p);
         }
     }
 
@@ -76,8 +80,9 @@ struct MountainLake {
         float e = sky.elevation(v);
         Vec3 c = sky.light(u, v) + sky.disc(u, v, pix);
         c = wisps.over(c, u, e, sky.sunU, sky.elevation(sky.sunV));
-        for (const Ridge& r : ridges) {
-            float top = r.top(u);
+        for (size_t i = 0; i < ridges.size(); ++i) {
+            const Ridge& r = ridges[i];
+            float top = tops[i].at(u);
             float cov = coverBelow(v, top, pix);
             if (cov <= 0) continue;
             Vec3 hazeCol = sky.light(u, top + 0.02f) * 0.75f;
@@ -85,12 +90,12 @@ struct MountainLake {
             float depth = v - top;
             float sunNear = std::exp(-sky.sunDistance(u, top) / 0.15f);
             // Gullies and slopes: darker and lighter streaks running down the face.
-            float tex = fbm2(u * r.freq * 14.0f, v * 30.0f + u * 8.0f, 5, r.seed + 9) * 0.5f + 0.5f;
+            float tex = fbm2(u * r.freq * 14.0f, v * 30.0f + u * 8.0f, 4, r.seed + 9) * 0.5f + 0.5f;
             Vec3 land = r.colour * (0.5f + 1.2f * tex) + sky.glowColor * (sunNear * 1.2f * std::exp(-depth / (1.2f * pix)) * (1.0f - r.haze));
             float mist = clamp01(r.haze * (0.75f + 0.5f * tex) + (1.0f - r.haze) * 0.3f * smoothstep(0.0f, 0.08f, depth));
             c = mix(c, mix(land, hazeCol, mist), cov);
         }
-        float cov = pineCoverage(pines, u, v, pix);
+        float cov = pines.coverage(u, v, pix);
         if (cov > 0) {
             Vec3 mistCol = sky.light(u, waterV - 0.02f);
             c = mix(c, mix(srgb(5, 8, 8), mistCol, 0.05f), cov);
@@ -103,7 +108,7 @@ struct MountainLake {
     Vec3 lake(float u, float v, float pix) const {
         float t = v - waterV;
         Vec3 acc;
-        constexpr int kSamples = 6;
+        constexpr int kSamples = 4;
         for (int k = 0; k < kSamples; ++k) {
             float jv = (static_cast<float>(k) + 0.5f - 0.5f * kSamples) / kSamples * pix;
             float tt = std::max(t + jv, 0.0008f);
@@ -130,7 +135,8 @@ struct MountainLake {
 } // namespace
 
 gfx::Image mountainLake(int w, int h) {
-    MountainLake s;
+    const float pix = 1.0f / static_cast<float>(h);
+    MountainLake s(-0.5f * static_cast<float>(w) * pix, pix);
     Canvas c = renderScene(w, h, [&](float u, float v, float p) { return s.shade(u, v, p); });
     Finish f;
     f.exposure = 0.72f;

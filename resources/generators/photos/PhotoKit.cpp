@@ -95,6 +95,20 @@ float pulseCoverage(float a, float b, float duty) {
     return clamp01((integral(b) - integral(a)) / (b - a));
 }
 
+void Profile::build(const std::function<float(float)>& fn, float uMin, float uMax, float du) {
+    u0 = uMin;
+    step = du;
+    size_t n = static_cast<size_t>(std::ceil((uMax - uMin) / du)) + 2;
+    values.resize(n);
+    for (size_t i = 0; i < n; ++i) values[i] = fn(uMin + static_cast<float>(i) * du);
+}
+
+float Profile::at(float u) const {
+    float x = std::clamp((u - u0) / step, 0.0f, static_cast<float>(values.size() - 2));
+    size_t i = static_cast<size_t>(x);
+    return mixf(values[i], values[i + 1], x - static_cast<float>(i));
+}
+
 void parallelRows(int height, const std::function<void(int)>& fn) {
     unsigned n = std::max(1u, std::thread::hardware_concurrency());
     n = std::min<unsigned>(n, 32);
@@ -186,9 +200,8 @@ inline float toSRGB(float l) {
 
 } // namespace
 
-Canvas lightShafts(const Canvas& occlusion, float lx, float ly, float decay, float length) {
-    const int f = 4;
-    Canvas small = downsample(occlusion, f);
+Canvas lightShafts(const Canvas& small, int w, int h, float lx, float ly, float decay, float length) {
+    const float f = static_cast<float>(w) / static_cast<float>(small.w);
     Canvas out(small.w, small.h);
     const float sx = lx / f, sy = ly / f;
     const int samples = 64;
@@ -210,7 +223,7 @@ Canvas lightShafts(const Canvas& occlusion, float lx, float ly, float decay, flo
         }
     });
     gaussianBlur(out, 1.0f);
-    Canvas full(occlusion.w, occlusion.h);
+    Canvas full(w, h);
     parallelRows(full.h, [&](int y) {
         for (int x = 0; x < full.w; ++x)
             full.at(x, y) = out.sample((static_cast<float>(x) + 0.5f) / f - 0.5f, (static_cast<float>(y) + 0.5f) / f - 0.5f);

@@ -80,6 +80,15 @@ inline float coverBelow(float y, float edge, float pix) { return clamp01((y - ed
 // Fraction of [a, b] covered by the pulse train "fract(t) < duty".
 float pulseCoverage(float a, float b, float duty);
 
+// A function of u sampled finely once and read back by interpolation, for
+// silhouettes that every row of a picture asks for again.
+struct Profile {
+    float u0 = 0, step = 1;
+    std::vector<float> values;
+    void build(const std::function<float(float)>& fn, float uMin, float uMax, float du);
+    float at(float u) const;
+};
+
 // Runs fn(y) for every row, spread over the machine's cores.
 void parallelRows(int height, const std::function<void(int)>& fn);
 
@@ -102,9 +111,10 @@ using SceneFn = std::function<Vec3(float u, float v, float pix)>;
 
 Canvas renderScene(int w, int h, const SceneFn& scene);
 
-// Sun shafts: the bright parts of `occlusion` (sky where nothing stands in
-// front) smeared toward the light at pixel (lx, ly) and returned at full size.
-Canvas lightShafts(const Canvas& occlusion, float lx, float ly, float decay, float length);
+// Sun shafts: the bright parts of `opening` (sky where nothing stands in
+// front, rendered at a quarter of the frame's size) smeared toward the light
+// at full-size pixel (lx, ly), and returned at full size w x h.
+Canvas lightShafts(const Canvas& opening, int w, int h, float lx, float ly, float decay, float length);
 
 struct Finish {
     float exposure = 1.0f;

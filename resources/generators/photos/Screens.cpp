@@ -5,6 +5,7 @@
 #include <pango/pangocairo.h>
 
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "resources/generators/photos/Pictures.h"
@@ -13,6 +14,9 @@
 namespace photos {
 
 namespace {
+
+// Text layout goes one picture at a time.
+std::mutex textLock;
 
 // A cairo surface over a copy of an opaque picture, and back.
 struct Surface {
@@ -167,6 +171,7 @@ gfx::Image launchCover() {
     f.vignette = 0.35f;
     f.grain = 0.006f;
     f.seed = 8001;
+    std::lock_guard<std::mutex> lock(textLock);
     Surface s(finish(c, f));
     cairo_t* cr = s.cr;
     cairo_set_source_rgba(cr, 1, 1, 1, 0.94);
@@ -189,6 +194,7 @@ gfx::Image startupOverlay() {
     const int w = 750, h = 1334;
     gfx::Image black(w, h);
     for (size_t i = 3; i < black.byteCount(); i += 4) black.data()[i] = 255;
+    std::lock_guard<std::mutex> lock(textLock);
     Surface s(black);
     cairo_t* cr = s.cr;
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);

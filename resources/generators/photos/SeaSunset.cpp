@@ -64,11 +64,10 @@ struct SeaSunset {
     // Water below the horizon: several wave samples inside the pixel, each
     // reflecting the view above at its own slope.
     Vec3 sea(float u, float v, float pix) const {
-        static const float jitter[6][2] = {{-0.3f, -0.35f}, {0.25f, -0.2f}, {-0.1f, 0.0f},
-                                           {0.35f, 0.15f}, {-0.35f, 0.3f}, {0.1f, 0.4f}};
+        static const float jitter[4][2] = {{-0.3f, -0.375f}, {0.25f, -0.125f}, {-0.1f, 0.125f}, {0.35f, 0.375f}};
         Vec3 acc;
         for (const auto& j : jitter) acc += seaSample(u + j[0] * pix, v + j[1] * pix, pix);
-        return acc * (1.0f / 6.0f);
+        return acc * 0.25f;
     }
 
     Vec3 seaSample(float u, float v, float pix) const {

@@ -39,7 +39,7 @@ float CloudDeck::density(float u, float e) const {
     float ee = std::max(e, 0.004f);
     float z = height / ee;
     float x = u * z;
-    float n = fbm2(x * scaleX, z * scaleZ, 6, seed);
+    float n = fbm2(x * scaleX, z * scaleZ, 5, seed);
     float d = smoothstep(cover, cover + softness, n * 0.5f + 0.5f);
     // Fade in from the deck's edges, and thin far away where it would only alias.
     d *= smoothstep(minE, minE + 0.03f, e) * (1.0f - smoothstep(maxE - 0.1f, maxE, e));

@@ -49,7 +49,7 @@ Vec3 Waterfront::water(float u, float v, float pix) const {
     float t = v - waterV;
     Vec3 acc;
     // Many slopes per pixel: the reflection breaks into vertical streaks.
-    constexpr int kSamples = 8;
+    constexpr int kSamples = 6;
     for (int k = 0; k < kSamples; ++k) {
         float jv = (static_cast<float>(k) + 0.5f - 0.5f * kSamples) / kSamples * pix;
         // Wave coordinates in perspective: rows crowd toward the horizon.

@@ -2,9 +2,11 @@
 // the photo shader's gradient texture into the bundle folder.
 //   orv_photos BUNDLE_DIR [NAME...]   (names limit the run to those pictures)
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/foundation/FileSystem.h"
@@ -62,17 +64,28 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot create %s: %s\n", dir.c_str(), error.c_str());
         return 1;
     }
-    int failures = 0;
-    for (const Picture& p : pictures()) {
-        if (!only.empty() && std::find(only.begin(), only.end(), p.name) == only.end()) continue;
-        // Each picture spreads its own rows over the cores, so pictures go one at a time.
-        gfx::Image img = p.make();
-        auto bytes = endsWith(p.name, ".jpg") ? gfx::encodeJPEG(img, kJPEGQuality) : gfx::encodePNG(img);
-        const std::string path = dir + "/" + p.name;
-        if (!bytes || !foundation::FileSystem::writeFileAtomically(path, *bytes, &error)) {
-            std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), bytes ? error.c_str() : "encoding failed");
-            ++failures;
+    // A few pictures at a time: each spreads its rows over the cores, and the
+    // overlap hides the parts that run on one core (encoding, writing).
+    std::vector<Picture> todo;
+    for (Picture& p : pictures())
+        if (only.empty() || std::find(only.begin(), only.end(), p.name) != only.end()) todo.push_back(std::move(p));
+    std::atomic<size_t> next{0};
+    std::atomic<int> failures{0};
+    auto worker = [&] {
+        for (size_t i = next.fetch_add(1); i < todo.size(); i = next.fetch_add(1)) {
+            const Picture& p = todo[i];
+            gfx::Image img = p.make();
+            auto bytes = endsWith(p.name, ".jpg") ? gfx::encodeJPEG(img, kJPEGQuality) : gfx::encodePNG(img);
+            const std::string path = dir + "/" + p.name;
+            std::string why;
+            if (!bytes || !foundation::FileSystem::writeFileAtomically(path, *bytes, &why)) {
+                std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), bytes ? why.c_str() : "encoding failed");
+                ++failures;
+            }
         }
-    }
+    };
+    std::vector<std::thread> jobs;
+    for (int k = 0; k < 3; ++k) jobs.emplace_back(worker);
+    for (auto& t : jobs) t.join();
     return failures ? 1 : 0;
 }
