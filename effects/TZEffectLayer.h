@@ -1,0 +1,160 @@
+#pragma once
+// One placed effect: a layer holding the elements of one effect, the
+// effect's layer record and its recorded mask strokes. It builds the effect
+// through the catalogue, moves the light source, pushes every edit of its
+// record down to its elements, turns and scales the effect, marks which edit
+// controls apply, and on screen clips its drawing to the photo rectangle.
+//
+// The elements are the children that are Elements; every fan-out visits the
+// children in child order and skips the rest.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "effects/BrushData.h"
+#include "effects/Element.h"
+#include "effects/TZEffectCatalogue.h"
+#include "effects/TZElementProperties.h"
+#include "platform/engine/Layer.h"
+#include "platform/engine/Sprite.h"
+#include "platform/engine/Types.h"
+#include "platform/foundation/Geometry.h"
+
+// What an effect layer reads of the editing canvas at every frame to clip to
+// the photo rectangle (the main layer implements it).
+class TZEffectLayerHost {
+public:
+    virtual ~TZEffectLayerHost() = default;
+    virtual float viewScale() const = 0;
+    // The view shift in points, turned to the device orientation.
+    virtual Point getTransformedViewShift() const = 0;
+    // 1 portrait, 2 upside down, 3 and 4 the landscapes.
+    virtual int getCurrentDeviceOrientation() const = 0;
+};
+
+class TZEffectLayer : public engine::Layer {
+public:
+    TZEffectLayer();
+    ~TZEffectLayer() override;
+
+    static std::shared_ptr<TZEffectLayer> create(Size size);
+    virtual bool initSize(Size size);
+
+    // The catalogue every layer builds its effects through (none until the
+    // application or a test installs one).
+    static void setEffectCatalogue(std::shared_ptr<TZEffectCatalogue> catalogue);
+    static const std::shared_ptr<TZEffectCatalogue>& effectCatalogue();
+
+    // Content
+    void createEffect(int effectID);
+    void updateSize(Size size);
+    void initElements();
+    void updateElements();
+    void removeElements();
+
+    // Light position
+    void setEffectPosition(Point position);
+    void setEffectDragPosition(Point delta);
+    Point getEffectPosition() const;
+
+    // Edits
+    // The layer record becomes p itself (held, not copied); null is ignored.
+    void setEffectProperties(std::shared_ptr<TZElementProperties> p);
+    void setCustomRotation(float degrees);
+    float getCustomRotation() const;
+    void setCustomScale(float scale);
+    float getCustomScale() const;
+    void setCustomColor(engine::Color4F color);
+    void setSaturation(float saturation);
+
+    // Support presets: which edit controls apply.
+    void setObjectSupport();
+    void setBlendAddSupport();
+    void setBlendCompSupport();
+    void setSolidObjectSupport();
+    void setSkyObjectSupport();
+    void setSmokeObjectSupport();
+    void setFireObjectSupport();
+    void setOverlaySupport();
+    void setElementSupport();
+    void setBokehSupport();
+    void setCenterObject(bool centerObject);
+
+    // Drawing: clipped to the photo rectangle unless in render mode or
+    // without a host; the scissor state found is restored afterwards.
+    void visit() override;
+    void visitiPhone();
+    void visitiPad();
+    void saveVisit();
+    bool renderMode() const { return renderMode_; }
+    void setRenderMode(bool renderMode) { renderMode_ = renderMode; }
+
+    // Inert operations.
+    void setClippingRegion(Rect region) { (void)region; }
+    Rect clippingRegion() const { return {}; }
+    void setScale(float s) override;
+    void deviceOrientationChanged();
+
+    // Fields
+    const std::shared_ptr<TZElementProperties>& elementProperties() const { return elementProperties_; }
+    std::shared_ptr<TZEffectLayerHost> mainLayer() const { return mainLayer_.lock(); }
+    void setMainLayer(std::weak_ptr<TZEffectLayerHost> mainLayer) { mainLayer_ = std::move(mainLayer); }
+    std::shared_ptr<engine::Sprite> mainImage() const { return mainImage_.lock(); }
+    void setMainImage(std::weak_ptr<engine::Sprite> image) { mainImage_ = std::move(image); }
+    Size viewSize() const { return viewSize_; }
+    void setViewSize(Size size) { viewSize_ = size; }
+    bool linkMode() const { return linkMode_; }
+    void setLinkMode(bool v) { linkMode_ = v; }
+
+    // Mask brush settings and strokes.
+    int32_t maskMode() const { return maskMode_; }
+    void setMaskMode(int32_t mode) { maskMode_ = mode; }
+    bool eraseMode() const { return eraseMode_; }
+    void setEraseMode(bool v) { eraseMode_ = v; }
+    float maskBrushSize() const { return maskBrushSize_; }
+    void setMaskBrushSize(float v) { maskBrushSize_ = v; }
+    float maskBrushOpacity() const { return maskBrushOpacity_; }
+    void setMaskBrushOpacity(float v) { maskBrushOpacity_ = v; }
+    using BrushList = std::vector<std::shared_ptr<BrushData>>;
+    const BrushList& brushDataArray() const { return brushDataArray_; }
+    const BrushList& brushDataUndoArray() const { return brushDataUndoArray_; }
+    const std::shared_ptr<BrushData>& brushStroke() const { return brushStroke_; }
+
+    // Applies f to every element child, in child order.
+    template <class F>
+    void forEachElement(F&& f) const;
+
+protected:
+    // The scissor box of the photo rectangle for this frame, or false when
+    // the orientation gives none.
+    bool photoBox(bool tablet, const TZEffectLayerHost& host, int box[4]) const;
+    void visitClipped(bool tablet);
+
+    std::shared_ptr<TZElementProperties> elementProperties_;
+    std::weak_ptr<TZEffectLayerHost> mainLayer_;
+    std::weak_ptr<engine::Sprite> mainImage_;
+    Size viewSize_;
+    bool renderMode_ = false;
+    bool linkMode_ = false;
+    int32_t maskMode_ = 0;
+    bool eraseMode_ = true;
+    float maskBrushSize_ = 1.0f;
+    float maskBrushOpacity_ = 1.0f;
+    BrushList brushDataArray_;
+    BrushList brushDataUndoArray_;
+    std::shared_ptr<BrushData> brushStroke_;
+    bool canUndo_ = false;
+    bool canRedo_ = false;
+};
+
+using TZEffectLayerPtr = std::shared_ptr<TZEffectLayer>;
+
+template <class F>
+void TZEffectLayer::forEachElement(F&& f) const {
+    // By index, holding each element, so that a change to the child list
+    // during a call cannot invalidate the walk.
+    for (size_t i = 0; i < children_.size(); ++i) {
+        std::shared_ptr<engine::Node> child = children_[i];
+        if (auto* element = dynamic_cast<Element*>(child.get())) f(*element);
+    }
+}
