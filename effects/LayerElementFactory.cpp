@@ -265,9 +265,11 @@ void LayerElementFactory::setRotation(ElementHandle handle, float degrees) {
 }
 
 void LayerElementFactory::add(ElementHandle handle) {
-    auto layer = layer_.lock();
     auto e = element(handle);
-    if (layer && e) layer->addChild(e);
+    if (!e) return;
+    if (auto layer = layer_.lock()) layer->addChild(e);
+    // From here the layer is the element's only owner.
+    made_[static_cast<std::size_t>(handle)].reset();
 }
 
 void LayerElementFactory::applyPreset(SupportPreset preset) {
@@ -284,5 +286,6 @@ void LayerElementFactory::applyPreset(SupportPreset preset) {
 }
 
 void LayerElementFactory::initElements() {
+    made_.clear();
     if (auto layer = layer_.lock()) layer->initElements();
 }

@@ -16,7 +16,7 @@ public:
 
     // Whether elements of this kind can be made in this build.
     static bool canCreate(ElementClass kind);
-    // The element behind a handle, or null.
+    // The element behind a handle until it is added, or null.
     std::shared_ptr<Element> element(ElementHandle handle) const;
 
     void setEffectID(float effectID) override;
@@ -38,6 +38,7 @@ public:
 
 private:
     std::weak_ptr<TZEffectLayer> layer_;
-    // Elements made so far, by handle.
+    // Elements made and not yet added, by handle (an added element is
+    // released here, so that the layer alone owns it).
     std::vector<std::shared_ptr<Element>> made_;
 };
