@@ -107,7 +107,24 @@
 #endif
 
 // Every kind of this build.
-#define ORV_AVAILABLE_KINDS(X) X(Element) ORV_WITH_BlurElement(X) ORV_WITH_Bokeh(X) ORV_WITH_BrightnessElement(X) ORV_WITH_Caustic(X) ORV_WITH_CenterFlare(X) ORV_WITH_ChromaRing(X) ORV_WITH_Dash(X) ORV_WITH_EdgeFlare(X) ORV_WITH_FireElement(X) ORV_WITH_PlasmaElement(X) ORV_WITH_PolygonElement(X) ORV_WITH_RotateElement(X) ORV_WITH_RotateElementRandom(X) ORV_WITH_SolidElement(X) ORV_WITH_SourceElement(X) ORV_WITH_WhiteElement(X)
+#define ORV_AVAILABLE_KINDS(X) \
+    X(Element) \
+    ORV_WITH_BlurElement(X) \
+    ORV_WITH_Bokeh(X) \
+    ORV_WITH_BrightnessElement(X) \
+    ORV_WITH_Caustic(X) \
+    ORV_WITH_CenterFlare(X) \
+    ORV_WITH_ChromaRing(X) \
+    ORV_WITH_Dash(X) \
+    ORV_WITH_EdgeFlare(X) \
+    ORV_WITH_FireElement(X) \
+    ORV_WITH_PlasmaElement(X) \
+    ORV_WITH_PolygonElement(X) \
+    ORV_WITH_RotateElement(X) \
+    ORV_WITH_RotateElementRandom(X) \
+    ORV_WITH_SolidElement(X) \
+    ORV_WITH_SourceElement(X) \
+    ORV_WITH_WhiteElement(X)
 
 namespace {
 
@@ -131,10 +148,12 @@ std::shared_ptr<Element> createAs(FactoryForm form, const std::string& f, const 
     const float d = a.depth, b = a.brightness, s = a.scale;
     switch (form) {
     case FactoryForm::Base: return Kind::createWithFile(f, d, b, s);
-    case FactoryForm::AspectRatio: return Kind::createWithFileDepthBrightnessScaleAspectRatio(f, d, b, s, a.aspectRatio);
+    case FactoryForm::AspectRatio:
+        return Kind::createWithFileDepthBrightnessScaleAspectRatio(f, d, b, s, a.aspectRatio);
     case FactoryForm::OffsetY: return Kind::createWithFile(f, d, b, s, a.offsetY);
     case FactoryForm::OffsetYAspectRatio: return Kind::createWithFile(f, d, b, s, a.offsetY, a.aspectRatio);
-    case FactoryForm::OffsetYTintAspectRatio: return Kind::createWithFile(f, d, b, s, a.offsetY, a.tint, a.aspectRatio);
+    case FactoryForm::OffsetYTintAspectRatio:
+        return Kind::createWithFile(f, d, b, s, a.offsetY, a.tint, a.aspectRatio);
     case FactoryForm::OffsetYTintRandomize: return Kind::createWithFile(f, d, b, s, a.offsetY, a.tint, a.randomize);
     case FactoryForm::OffsetYTintRandomizeAspectRatio:
         return Kind::createWithFile(f, d, b, s, a.offsetY, a.tint, a.randomize, a.aspectRatio);

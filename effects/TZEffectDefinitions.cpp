@@ -232,7 +232,8 @@ void TZEffectDefinitions::createPolyspread(const std::string& file, float bright
 void TZEffectDefinitions::edgeSpread(const std::array<EdgeSpreadFlare, 8>& flares, const std::string& file,
                                      float brightness, float scale, std::uint32_t color) {
     const engine::Color3B rgb{static_cast<std::uint8_t>((color >> 16) & 0xffu),
-                              static_cast<std::uint8_t>((color >> 8) & 0xffu), static_cast<std::uint8_t>(color & 0xffu)};
+                              static_cast<std::uint8_t>((color >> 8) & 0xffu),
+                              static_cast<std::uint8_t>(color & 0xffu)};
     for (const EdgeSpreadFlare& flare : flares) {
         FactoryArgs args;
         args.depth = flare.depth;

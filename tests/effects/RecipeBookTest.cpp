@@ -5,7 +5,12 @@
 
 #include <set>
 
+#include "effects/CenterFlare.h"
+#include "effects/Dash.h"
+#include "effects/EdgeFlare.h"
 #include "effects/Element.h"
+#include "effects/PolygonElement.h"
+#include "effects/RotateElementRandom.h"
 #include "effects/LayerElementFactory.h"
 #include "effects/RecipeBook.h"
 #include "effects/TZEffectDefinitions.h"
@@ -629,6 +634,66 @@ TEST_F(RecipeLayerTest, CreateEffectFillsTheLayerInRowOrderAndPlacesIt) {
     std::weak_ptr<engine::Node> first = layer->children().front();
     layer->removeAllChildren();
     EXPECT_TRUE(first.expired());
+}
+
+TEST_F(RecipeLayerTest, TheNamedFactoriesRandomiseInsideTheSpreadWalk) {
+    static constexpr RecipeStep kRows[] = {
+        dashSpread("glow.png", 0.5, 0.5, 0.5).offsetY(3.0).count(2).spread(1.0),
+        polygonSpread("glow.png", 0.3, 0.2, 0.4).count(1).spread(1.0),
+        rotateSpread("glow.png", 0.3, 0.2, 0.4).count(1).spread(1.0),
+        element(Dash, "glow.png", -1.0, 0.27, 0.75).offsetY(70.0).random(false),
+        element(PolygonElement, "glow.png", 0.4, 0.1, 0.33),
+        element(Dash, "ghost.png", 0.8, 0.2, 0.03).offsetY(-7.0).tint(1.0, 1.0, 1.0, 1.0).aspectRatio(1.0).rgbSplit(-2.0),
+        element(CenterFlare, "glow.png", 1.0, 0.2, 0.8).initialRotation(90.0).vertical(),
+    };
+    static constexpr Recipe kRecipes[] = {{6100, kRows}};
+    RecipeBook book{kRecipes};
+    TZEffectDefinitions definitions(book);
+    ScriptedRandom rnd;
+    rnd.fallbackRandom(1 << 30).fallbackArc4random(7);
+    foundation::RandomSource::Scoped use(rnd);
+    auto layer = TZEffectLayer::create({300, 400});
+    definitions.createEffect(6100, layer);
+
+    const std::string R = ScriptedRandom::kRandom, A = ScriptedRandom::kArc4random;
+    const std::vector<std::string> dash{R, R, A, A, A, A};  // size, brightness, colour; then the walk
+    const std::vector<std::string> polygon{R, R, R, R, R, A};  // size, brightness, tint; then the walk
+    std::vector<std::string> expected;
+    for (const auto* part : {&dash, &dash, &polygon, &polygon}) expected.insert(expected.end(), part->begin(), part->end());
+    // The single dash passes random false; the single polygon's factory randomises.
+    expected.insert(expected.end(), {R, R, R, R, R});
+    EXPECT_EQ(rnd.draws(), expected);
+
+    std::vector<std::shared_ptr<engine::Node>> children = layer->children();
+    ASSERT_EQ(children.size(), 8u);
+    EXPECT_NE(dynamic_cast<::Dash*>(children[0].get()), nullptr);
+    EXPECT_TRUE(static_cast<::Element&>(*children[0]).e0()->randomize);
+    EXPECT_NE(dynamic_cast<::PolygonElement*>(children[2].get()), nullptr);
+    EXPECT_NE(dynamic_cast<::RotateElementRandom*>(children[3].get()), nullptr);
+    auto* single = dynamic_cast<::Dash*>(children[4].get());
+    ASSERT_NE(single, nullptr);
+    EXPECT_FALSE(single->e0()->randomize);
+    EXPECT_TRUE(static_cast<::Element&>(*children[5]).e0()->randomize);
+    auto* split = dynamic_cast<::Dash*>(children[6].get());
+    ASSERT_NE(split, nullptr);
+    EXPECT_EQ(split->e0()->rgbSplit, -2.0f);
+    auto* centre = dynamic_cast<::CenterFlare*>(children[7].get());
+    ASSERT_NE(centre, nullptr);
+    EXPECT_TRUE(centre->vertical());
+    EXPECT_EQ(centre->e0()->angle, 90.0f);
+}
+
+TEST_F(RecipeLayerTest, EdgeSpreadsColourTheSpritesAndSetTheirTriggers) {
+    TZEffectDefinitions definitions;
+    auto layer = TZEffectLayer::create({300, 400});
+    definitions.createEffect(0, layer);  // the layer becomes the target
+    definitions.createEdgeSpread2("glow.png", 0.5f, 1.0f, 0xFF102030u);
+    ASSERT_EQ(layer->children().size(), 8u);
+    auto* last = dynamic_cast<::EdgeFlare*>(layer->children().back().get());
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->triggerIn(), 500.0f);
+    EXPECT_EQ(last->color(), (engine::Color3B{0x10, 0x20, 0x30}));
+    EXPECT_EQ(last->e0()->depth, 0.29f);
 }
 
 TEST_F(RecipeLayerTest, AnIdWithoutARecipeLeavesTheLayerEmpty) {
