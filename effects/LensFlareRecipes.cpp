@@ -190,23 +190,24 @@ constexpr RecipeStep k6024[] = {
     element(PolygonElement, "fringeCausticYellow.png", 0.43, 0.1, 0.33),
 };
 
-// 6025 "Fringe Glare": the fringe flare with the strong blue ghost glare, a
-// larger blue glow and denser fringe runs: one dash spread per fringe dash
-// picture instead of mirrored pairs, one blue caustic dash.
+// 6025 "Fringe Glare": the fringe flare glaring: the strong blue ghost glare,
+// a larger blue glow, a brighter centre glow and spike, wider fringe streaks
+// and caustics, denser fringe runs (one dash spread per fringe dash picture
+// instead of mirrored pairs), one blue caustic dash.
 constexpr RecipeStep k6025[] = {
     element(WhiteElement, "fringeGlint2.png", 1.0, 0.7, 0.22),
     element(SourceElement, "fringeGlint2.png", 1.0, 0.7, 0.22),
-    element(WhiteElement, "fringeGlowBlue.png", 1.0, 1.0, 3.2),
-    element(SourceElement, "fringeGlowBlue.png", 1.0, 1.0, 3.2),
+    element(WhiteElement, "fringeGlowBlue.png", 1.0, 1.0, 3.8),
+    element(SourceElement, "fringeGlowBlue.png", 1.0, 1.0, 3.8),
     element(BrightnessElement, "glowPurple.png", 1.0, 0.0, 7.0),
     element(EdgeFlare, "blueGhostGlare.png", 1.0, 1.0, 2.0),
     element(EdgeFlare, "GlowBallRed2.png", -1.0, 0.15, 1.2),
-    element(CenterFlare, "glowPurple.png", 1.0, 0.15, 3.2),
-    element(CenterFlare, "anaBlueSpike.png", 1.0, 0.15, 1.1).initialRotation(90.0).vertical(),
-    polygonSpread("fringeCausticVertical.png", 0.75, 0.35, 0.55).count(12).spread(1.6),
+    element(CenterFlare, "glowPurple.png", 1.0, 0.3, 4.0),
+    element(CenterFlare, "anaBlueSpike.png", 1.0, 0.3, 1.3).initialRotation(90.0).vertical(),
+    polygonSpread("fringeCausticVertical.png", 0.75, 0.5, 0.7).count(12).spread(1.6),
     polygonSpread("Iris10blur.png", 0.6, 0.12, 0.3).count(12).spread(1.6),
-    element(SourceElement, "fringeStreak.png", 1.0, 1.0, 0.8).offsetY(4.0).aspectRatio(4.5),
-    element(SourceElement, "fringeStreak.png", 1.0, 1.0, 0.8).offsetY(-4.0).aspectRatio(4.5),
+    element(SourceElement, "fringeStreak.png", 1.0, 1.0, 1.0).offsetY(4.0).aspectRatio(6.0),
+    element(SourceElement, "fringeStreak.png", 1.0, 1.0, 1.0).offsetY(-4.0).aspectRatio(6.0),
     dashSpread("fringeDashBig.png", 1.5, 0.65, 0.6).offsetY(-3.0).count(11).spread(3.0),
     dashSpread("fringeDashSmall.png", 1.3, 0.65, 0.55).offsetY(4.0).count(11).spread(3.0),
     dashSpread("fringeCausticDash.png", 1.4, 0.55, 0.7).offsetY(-5.0).count(11).spread(3.0),
@@ -363,7 +364,8 @@ constexpr RecipeStep k6054[] = {
     element(Dash, "tranHalfDisc.png", -1.1, 0.25, 0.8).offsetY(0.0).aspectRatio(1.0),
 };
 
-// 6058 "Rainbow Spike": a blue star with a rainbow spike and a centre spike,
+// 6058 "Rainbow Spike": a blue star with a vertical rainbow spike across a
+// blue streak and a centre spike,
 // a level blue streak glaring at the edges, a sun chroma ring, a turned
 // purple caustic, magenta and red dash ladders, rainbow edge glares and
 // laser tick dashes.
@@ -371,7 +373,7 @@ constexpr RecipeStep k6058[] = {
     element(WhiteElement, "blueStarGlow.png", 1.0, 0.9, 1.2),
     element(SourceElement, "blueStarGlow.png", 1.0, 0.9, 1.2),
     element(SourceElement, "ionCenter3.png", 1.0, 0.8, 0.45),
-    element(SourceElement, "rainbowSpike.png", 1.0, 0.9, 0.9),
+    element(SourceElement, "rainbowSpike.png", 1.0, 1.0, 0.8).initialRotation(90.0),
     element(CenterFlare, "superCenterSpike.png", 1.0, 0.3, 1.0),
     element(BrightnessElement, "glowPurple.png", 1.0, 0.0, 7.0),
     element(EdgeFlare, "purpleGhostGlare.png", 1.0, 0.8, 1.8),
@@ -379,7 +381,7 @@ constexpr RecipeStep k6058[] = {
     element(SourceElement, "streakBlue.png", 1.0, 0.8, 0.3).offsetY(0.0).aspectRatio(8.0),
     element(ChromaRing, "sunChroma.png", 0.8, 0.3, 0.1),
     element(CenterFlare, "haloChroma.png", 1.0, 0.2, 0.6),
-    element(Element, "bigPentagonBlue.png", -0.6, 0.1, 0.9),
+    element(Element, "bigPentagonBlue.png", -0.6, 0.06, 0.6),
     element(Element, "SpotBlue.png", 0.5, 0.25, 0.12),
     element(Element, "SpotBlue.png", 0.2, 0.2, 0.18),
     polygonSpread("Iris10blur.png", 0.6, 0.15, 0.3).count(10).spread(1.8),
@@ -407,7 +409,7 @@ constexpr RecipeStep k6058[] = {
     element(Dash, "redLaserTickDash.png", -0.25, 0.4, 0.3).offsetY(20.0).aspectRatio(1.0),
     element(Element, "SpotBlue.png", -0.3, 0.2, 0.25),
     element(Element, "SpotBlue.png", -1.1, 0.15, 0.35),
-    element(Element, "bigPentagonBlue.png", 0.35, 0.08, 0.5),
+    element(Element, "bigPentagonBlue.png", 0.35, 0.05, 0.35),
     element(PolygonElement, "Iris10blur.png", -1.6, 0.12, 0.8).offsetY(0.0).randomize(false),
 };
 
@@ -489,8 +491,8 @@ constexpr RecipeStep k6063[] = {
     element(SourceElement, "warmWideGlow.png", 1.0, 0.9, 0.8),
     element(SourceElement, "epochStreaks.png", 1.0, 0.5, 0.22).offsetY(0.0).aspectRatio(8.0),
     element(EdgeFlare, "blueGhostGlare.png", 1.0, 0.7, 1.8),
-    element(Element, kGreenBlob, 0.7, 0.8, 0.06),
-    element(Element, kBlob, -0.4, 0.7, 0.08),
+    element(Element, kGreenBlob, 0.7, 0.5, 0.06),
+    element(Element, kBlob, -0.4, 0.3, 0.08),
     element(Element, "purpleHexIris.png", 0.4, 0.15, 0.35),
     element(Element, "purpleHexIris.png", -0.2, 0.12, 0.5),
     element(Element, "purpleHexIris.png", -0.9, 0.1, 0.8),
@@ -499,8 +501,8 @@ constexpr RecipeStep k6063[] = {
     element(Element, "blazeSpot.png", -1.0, 0.35, 0.4),
     element(Caustic, "sunFanArc.png", 0.5, 0.4, 0.6),
     element(Caustic, "sunFanArc.png", -0.5, 0.3, 0.9),
-    element(Element, kBlob, 1.3, 0.5, 0.05),
-    element(Element, kGreenBlob, -1.3, 0.6, 0.1),
+    element(Element, kBlob, 1.3, 0.3, 0.05),
+    element(Element, kGreenBlob, -1.3, 0.4, 0.1),
     element(Element, "blazeSpot.png", 0.8, 0.3, 0.2),
     element(Element, "purpleHexIris.png", -1.5, 0.08, 1.1),
 };
@@ -513,10 +515,10 @@ constexpr RecipeStep k6064[] = {
     element(SourceElement, "protonGlowBlue.png", 1.0, 1.0, 0.9),
     element(BrightnessElement, "GlowBallSoft.png", 1.0, 0.0, 3.0),
     element(SourceElement, "protonSpikes.png", 1.0, 0.9, 0.55),
-    element(SourceElement, "pinkFlareGlow.png", 1.0, 0.6, 2.0),
+    element(SourceElement, "pinkFlareGlow.png", 1.0, 1.0, 2.4),
     element(EdgeFlare, "blueGhostGlare.png", 1.0, 0.7, 1.6),
     element(EdgeFlare, "glowPurple.png", -1.0, 0.12, 3.0),
-    element(SourceElement, "purpleStreak.png", 1.0, 0.9, 0.4).offsetY(0.0).aspectRatio(7.0),
+    element(SourceElement, "purpleStreak.png", 1.0, 0.7, 0.4).offsetY(0.0).aspectRatio(7.0),
     element(Dash, "stretchSprite.png", 0.6, 0.5, 0.5).offsetY(0.0).aspectRatio(2.5),
     element(Dash, "stretchSprite.png", -0.4, 0.4, 0.6).offsetY(0.0).aspectRatio(2.5),
     dashSpread("stretchLines.png", -0.5, 0.3, 0.5).offsetY(0.0).count(5).spread(1.2),
