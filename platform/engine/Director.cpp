@@ -4,6 +4,7 @@
 
 #include "platform/engine/ActionManager.h"
 #include "platform/engine/Matrix.h"
+#include "platform/engine/QuadBatch.h"
 #include "platform/engine/Scheduler.h"
 #include "platform/engine/TextureCache.h"
 #include "platform/gl/StateCache.h"
@@ -177,11 +178,13 @@ void Director::drawScene() {
     auto& cache = gl::StateCache::shared();
     cache.viewport(0, 0, static_cast<GLsizei>(winSizeInPixels_.width), static_cast<GLsizei>(winSizeInPixels_.height));
     cache.setScissorEnabled(false);
+    cache.flushPendingDraws();
     glClearColor(clear_[0], clear_[1], clear_[2], clear_[3]);
     glClear(GL_COLOR_BUFFER_BIT);
     modelViewStack().reset();
     uint64_t before = cache.drawCount();
     if (runningScene_) runningScene_->visit();
+    QuadBatch::shared().flush();
     drawCallsLastFrame_ = cache.drawCount() - before;
     ++totalFrames_;
 }

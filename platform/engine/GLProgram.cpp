@@ -81,6 +81,11 @@ bool GLProgram::compile(GLuint& shader, GLenum type, const std::string& source) 
 bool GLProgram::initWithSources(const std::string& vsh, const std::string& fsh) {
     if (program_) return false;
     program_ = glCreateProgram();
+    standardVertex_ = vsh == shaders::kPositionTextureColorVert;
+    output_ = !standardVertex_                                ? Output::Other
+              : fsh == shaders::kPositionTextureColorFrag     ? Output::ColorTimesTexture
+              : fsh == shaders::kPositionTextureA8ColorFrag   ? Output::ColorWithTextureAlpha
+                                                               : Output::Other;
     if (!compile(vertShader_, GL_VERTEX_SHADER, vsh)) return false;
     if (!compile(fragShader_, GL_FRAGMENT_SHADER, fsh)) return false;
     glAttachShader(program_, vertShader_);
@@ -108,6 +113,7 @@ bool GLProgram::link() {
         return false;
     }
     linked_ = true;
+    mvpLoaded_ = false;
     return true;
 }
 
@@ -135,36 +141,48 @@ GLint GLProgram::uniformLocation(const std::string& name) {
 
 void GLProgram::setUniform1i(GLint l, GLint v) {
     if (l < 0) return;
+    gl::StateCache::shared().flushPendingDraws();
     use();
     glUniform1i(l, v);
 }
 
 void GLProgram::setUniform1f(GLint l, GLfloat v) {
     if (l < 0) return;
+    gl::StateCache::shared().flushPendingDraws();
     use();
     glUniform1f(l, v);
 }
 
 void GLProgram::setUniform2f(GLint l, GLfloat a, GLfloat b) {
     if (l < 0) return;
+    gl::StateCache::shared().flushPendingDraws();
     use();
     glUniform2f(l, a, b);
 }
 
 void GLProgram::setUniform3f(GLint l, GLfloat a, GLfloat b, GLfloat c) {
     if (l < 0) return;
+    gl::StateCache::shared().flushPendingDraws();
     use();
     glUniform3f(l, a, b, c);
 }
 
 void GLProgram::setUniform4f(GLint l, GLfloat a, GLfloat b, GLfloat c, GLfloat d) {
     if (l < 0) return;
+    gl::StateCache::shared().flushPendingDraws();
     use();
     glUniform4f(l, a, b, c, d);
 }
 
 void GLProgram::setUniformMatrix4(GLint l, const Mat4& m) {
     if (l < 0) return;
+    // The matrix is set for every draw: skip it when u_MVPMatrix holds it.
+    if (l == mvpLocation_) {
+        if (mvpLoaded_ && loadedMVP_ == m) return;
+        loadedMVP_ = m;
+        mvpLoaded_ = true;
+    }
+    gl::StateCache::shared().flushPendingDraws();
     use();
     glUniformMatrix4fv(l, 1, GL_FALSE, m.m.data());
 }

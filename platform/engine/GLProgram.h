@@ -60,7 +60,8 @@ public:
 
     // -1 when the program has no such active uniform.
     GLint uniformLocation(const std::string& name);
-    // Setters act on the program (made current first); location -1 is ignored.
+    // Setters act on the program (made current first, pending draws issued);
+    // location -1 is ignored.
     void setUniform1i(GLint location, GLint v);
     void setUniform1f(GLint location, GLfloat v);
     void setUniform2f(GLint location, GLfloat a, GLfloat b);
@@ -69,6 +70,14 @@ public:
     void setUniformMatrix4(GLint location, const Mat4& m);
 
     GLint mvpLocation() const { return mvpLocation_; }
+
+    // What the program's fragments are, as far as the engine can tell from
+    // its sources: the standard vertex shader (u_MVPMatrix x a_position)
+    // with the fragment colour times the texture, or with the texture's
+    // alpha only; anything else is Other.
+    enum class Output { Other, ColorTimesTexture, ColorWithTextureAlpha };
+    bool hasStandardVertexShader() const { return standardVertex_; }
+    Output output() const { return output_; }
     GLint samplerLocation() const { return samplerLocation_; }
 
 private:
@@ -76,6 +85,10 @@ private:
     GLuint program_ = 0, vertShader_ = 0, fragShader_ = 0;
     bool linked_ = false;
     GLint mvpLocation_ = -1, samplerLocation_ = -1;
+    bool standardVertex_ = false;
+    Output output_ = Output::Other;
+    Mat4 loadedMVP_;
+    bool mvpLoaded_ = false;  // loadedMVP_ is what u_MVPMatrix holds
     std::string lastError_;
     std::map<std::string, GLint> uniforms_;
 };

@@ -116,8 +116,8 @@ void LayerColor::draw() {
     program->setUniformsForBuiltins();
     cache.blendFunc(blendFunc_.src, blendFunc_.dst);
     cache.enableVertexAttribs(gl::VertexAttribPosition | gl::VertexAttribColor);
-    glVertexAttribPointer(kVertexAttribPosition, 2, GL_FLOAT, GL_FALSE, 0, vertices_);
-    glVertexAttribPointer(kVertexAttribColor, 4, GL_FLOAT, GL_FALSE, 0, colors_);
+    cache.vertexAttribPointer(kVertexAttribPosition, 2, GL_FLOAT, false, 0, vertices_);
+    cache.vertexAttribPointer(kVertexAttribColor, 4, GL_FLOAT, false, 0, colors_);
     cache.drawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 

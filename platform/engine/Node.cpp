@@ -6,13 +6,17 @@
 #include "platform/engine/ActionManager.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Matrix.h"
+#include "platform/engine/QuadBatch.h"
 #include "platform/foundation/Log.h"
 
 namespace engine {
 
 namespace {
 uint64_t g_arrival = 0;
-}
+int g_visitDepth = 0;
+} // namespace
+
+int Node::visitDepth() { return g_visitDepth; }
 
 Node::Node() = default;
 
@@ -307,6 +311,7 @@ void Node::transform() {
 
 void Node::visit() {
     if (!visible_) return;
+    ++g_visitDepth;
     MatrixStack& mv = modelViewStack();
     mv.push();
     transform();
@@ -323,6 +328,7 @@ void Node::visit() {
         c->visit();
     }
     mv.pop();
+    if (--g_visitDepth == 0) QuadBatch::shared().flush();
 }
 
 // Transforms

@@ -130,6 +130,9 @@ public:
     virtual void draw() {}
     // Multiplies nodeToParentTransform onto the model-view matrix.
     void transform();
+    // Nesting of visit() calls now running; when the outermost returns, the
+    // pending sprite batch has been drawn.
+    static int visitDepth();
 
     // The per-node program (sprites and layers default to a standard one).
     const std::shared_ptr<GLProgram>& shaderProgram() const { return shaderProgram_; }

@@ -101,6 +101,7 @@ void RenderTexture::clear(float r, float g, float b, float a) {
     auto& cache = gl::StateCache::shared();
     bool scissor = cache.scissorEnabled();
     cache.setScissorEnabled(false);
+    cache.flushPendingDraws();
     glClearColor(r, g, b, a);
     glClear(GL_COLOR_BUFFER_BIT);
     cache.setScissorEnabled(scissor);
@@ -118,6 +119,7 @@ std::optional<gfx::Image> RenderTexture::readImage(bool withAlpha) {
     }
     if (out->empty()) return std::nullopt;
     auto& cache = gl::StateCache::shared();
+    cache.flushPendingDraws();
     GLuint previous = cache.framebuffer();
     cache.bindFramebuffer(fbo_);
     for (int i = 0; i < 32 && glGetError() != GL_NO_ERROR; ++i) {

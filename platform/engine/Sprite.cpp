@@ -4,6 +4,8 @@
 
 #include "platform/engine/Director.h"
 #include "platform/engine/GLProgram.h"
+#include "platform/engine/Matrix.h"
+#include "platform/engine/QuadBatch.h"
 #include "platform/engine/ShaderCache.h"
 #include "platform/engine/TextureCache.h"
 #include "platform/gl/StateCache.h"
@@ -156,12 +158,13 @@ void Sprite::updateQuadTexCoords() {
 }
 
 void Sprite::bindQuadAttributes() const {
-    gl::StateCache::shared().enableVertexAttribs(gl::VertexAttribPosColorTex);
+    auto& cache = gl::StateCache::shared();
+    cache.enableVertexAttribs(gl::VertexAttribPosColorTex);
     const auto* base = reinterpret_cast<const unsigned char*>(&quad_.bl);
     constexpr GLsizei stride = sizeof(Vertex);
-    glVertexAttribPointer(kVertexAttribPosition, 3, GL_FLOAT, GL_FALSE, stride, base + offsetof(Vertex, x));
-    glVertexAttribPointer(kVertexAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, base + offsetof(Vertex, color));
-    glVertexAttribPointer(kVertexAttribTexCoords, 2, GL_FLOAT, GL_FALSE, stride, base + offsetof(Vertex, u));
+    cache.vertexAttribPointer(kVertexAttribPosition, 3, GL_FLOAT, false, stride, base + offsetof(Vertex, x));
+    cache.vertexAttribPointer(kVertexAttribColor, 4, GL_UNSIGNED_BYTE, true, stride, base + offsetof(Vertex, color));
+    cache.vertexAttribPointer(kVertexAttribTexCoords, 2, GL_FLOAT, false, stride, base + offsetof(Vertex, u));
 }
 
 void Sprite::draw() {
@@ -169,6 +172,13 @@ void Sprite::draw() {
     if (!shaderProgram()) setShaderProgram(ShaderCache::sharedShaderCache().programForKey(kShaderPositionTextureColor));
     const auto& program = shaderProgram();
     if (!program) return;
+    if (program->hasStandardVertexShader()) {
+        // Joins the pending batch; drawn at once outside a traversal.
+        QuadBatch& batch = QuadBatch::shared();
+        batch.add(*program, texture_->name(), blendFunc_, quad_, currentMVP());
+        if (Node::visitDepth() == 0) batch.flush();
+        return;
+    }
     auto& cache = gl::StateCache::shared();
     program->use();
     program->setUniformsForBuiltins();

@@ -111,12 +111,14 @@ Texture2D::~Texture2D() {
 }
 
 void Texture2D::setAntiAliasTexParameters() {
+    gl::StateCache::shared().flushPendingDraws();
     gl::StateCache::shared().bindTexture2DN(0, name_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 }
 
 void Texture2D::setAliasTexParameters() {
+    gl::StateCache::shared().flushPendingDraws();
     gl::StateCache::shared().bindTexture2DN(0, name_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);

@@ -71,6 +71,7 @@ std::vector<unsigned char> Framebuffer::readPixels(int x, int y, int width, int 
     std::vector<unsigned char> out;
     if (width <= 0 || height <= 0) return out;
     out.resize(static_cast<size_t>(width) * height * 4);
+    StateCache::shared().flushPendingDraws();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
     return out;

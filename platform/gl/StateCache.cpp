@@ -8,7 +8,21 @@ StateCache& StateCache::shared() {
     return *cache;
 }
 
+void StateCache::setPendingDraw(PendingDraw flush, void* context) {
+    pending_ = flush;
+    pendingContext_ = context;
+}
+
+void StateCache::runPending() {
+    PendingDraw flush = pending_;
+    void* context = pendingContext_;
+    pending_ = nullptr;
+    pendingContext_ = nullptr;
+    flush(context);
+}
+
 void StateCache::invalidate() {
+    flushPendingDraws();
     programKnown_ = false;
     blend_ = -1;
     blendFuncKnown_ = false;
@@ -33,12 +47,14 @@ void StateCache::invalidate() {
 
 void StateCache::useProgram(GLuint program) {
     if (programKnown_ && program == program_) return;
+    flushPendingDraws();
     program_ = program;
     programKnown_ = true;
     glUseProgram(program);
 }
 
 void StateCache::deleteProgram(GLuint program) {
+    flushPendingDraws();
     if (program_ == program) {
         program_ = 0;
         programKnown_ = false;
@@ -48,6 +64,7 @@ void StateCache::deleteProgram(GLuint program) {
 void StateCache::setBlendEnabled(bool on) {
     int v = on ? 1 : 0;
     if (blend_ == v) return;
+    flushPendingDraws();
     blend_ = v;
     if (on) glEnable(GL_BLEND);
     else glDisable(GL_BLEND);
@@ -61,6 +78,7 @@ void StateCache::blendFunc(GLenum src, GLenum dst) {
         setBlendEnabled(true);
     }
     if (blendFuncKnown_ && src == blendSrc_ && dst == blendDst_) return;
+    flushPendingDraws();
     blendSrc_ = src;
     blendDst_ = dst;
     blendFuncKnown_ = true;
@@ -70,6 +88,7 @@ void StateCache::blendFunc(GLenum src, GLenum dst) {
 void StateCache::activeTexture(int unit) {
     if (unit < 0 || unit >= kTextureUnits) return;
     if (activeUnit_ == unit) return;
+    flushPendingDraws();
     activeUnit_ = unit;
     glActiveTexture(GL_TEXTURE0 + unit);
 }
@@ -78,6 +97,7 @@ void StateCache::bindTexture2DN(int unit, GLuint texture) {
     if (unit < 0 || unit >= kTextureUnits) return;
     activeTexture(unit);
     if (texturesKnown_[unit] && textures_[unit] == texture) return;
+    flushPendingDraws();
     textures_[unit] = texture;
     texturesKnown_[unit] = true;
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -89,6 +109,7 @@ GLuint StateCache::boundTexture(int unit) const {
 }
 
 void StateCache::deleteTexture(GLuint texture) {
+    flushPendingDraws();
     for (int i = 0; i < kTextureUnits; ++i) {
         if (textures_[i] == texture) {
             textures_[i] = 0;
@@ -98,6 +119,7 @@ void StateCache::deleteTexture(GLuint texture) {
 }
 
 void StateCache::enableVertexAttribs(unsigned flags) {
+    if (pending_ && (!attribsKnown_ || (flags & VertexAttribPosColorTex) != attribs_)) flushPendingDraws();
     for (unsigned i = 0; i < 3; ++i) {
         unsigned bit = 1u << i;
         bool want = flags & bit;
@@ -113,6 +135,7 @@ void StateCache::enableVertexAttribs(unsigned flags) {
 void StateCache::setScissorEnabled(bool on) {
     int v = on ? 1 : 0;
     if (scissor_ == v) return;
+    flushPendingDraws();
     scissor_ = v;
     if (on) glEnable(GL_SCISSOR_TEST);
     else glDisable(GL_SCISSOR_TEST);
@@ -122,6 +145,7 @@ void StateCache::setScissorBox(GLint x, GLint y, GLsizei w, GLsizei h) {
     Box b{x, y, w, h};
     if (logging_ && scissorLog_.size() < kMaxLogged) scissorLog_.push_back(b);
     if (scissorBoxKnown_ && b == scissorBox_) return;
+    flushPendingDraws();
     scissorBox_ = b;
     scissorBoxKnown_ = true;
     glScissor(x, y, w < 0 ? 0 : w, h < 0 ? 0 : h);
@@ -129,6 +153,7 @@ void StateCache::setScissorBox(GLint x, GLint y, GLsizei w, GLsizei h) {
 
 void StateCache::bindFramebuffer(GLuint fbo) {
     if (fbo == framebuffer_) return;
+    flushPendingDraws();
     framebuffer_ = fbo;
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
 }
@@ -136,6 +161,7 @@ void StateCache::bindFramebuffer(GLuint fbo) {
 void StateCache::viewport(GLint x, GLint y, GLsizei w, GLsizei h) {
     Box b{x, y, w, h};
     if (b == viewport_) return;
+    flushPendingDraws();
     viewport_ = b;
     glViewport(x, y, w, h);
 }
@@ -158,17 +184,26 @@ void StateCache::record(GLenum mode, GLsizei count) {
     drawLog_.push_back(r);
 }
 
+void StateCache::vertexAttribPointer(GLuint index, GLint size, GLenum type, bool normalized, GLsizei stride,
+                                     const void* pointer) {
+    flushPendingDraws();
+    glVertexAttribPointer(index, size, type, normalized ? GL_TRUE : GL_FALSE, stride, pointer);
+}
+
 void StateCache::drawArrays(GLenum mode, GLint first, GLsizei count) {
+    flushPendingDraws();
     glDrawArrays(mode, first, count);
     record(mode, count);
 }
 
 void StateCache::drawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
+    flushPendingDraws();
     glDrawElements(mode, count, type, indices);
     record(mode, count);
 }
 
 void StateCache::resetLog() {
+    flushPendingDraws();
     drawLog_.clear();
     scissorLog_.clear();
     logging_ = true;

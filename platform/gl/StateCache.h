@@ -2,6 +2,11 @@
 // GL state cache: every engine draw sets its state and draws through here.
 // Redundant calls are skipped. Tests read the current state and the record of
 // draws (blend function, scissor) since the last resetLog().
+//
+// A deferred draw (the engine's quad batch) registers itself as pending: it
+// was made under the current state, so the cache issues it before any call
+// that changes GL state, sets vertex pointers or draws. Code that touches GL
+// directly (clear, read-back, texture uploads) calls flushPendingDraws first.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -83,6 +88,19 @@ public:
     void viewport(GLint x, GLint y, GLsizei w, GLsizei h);
     Box viewportBox() const { return viewport_; }
 
+    // Sets a vertex attribute pointer (client memory); pending draws go first.
+    void vertexAttribPointer(GLuint index, GLint size, GLenum type, bool normalized, GLsizei stride,
+                             const void* pointer);
+
+    // The deferred draw: `flush` is called once, before the next state
+    // change or draw, or at flushPendingDraws. Registering again replaces it.
+    using PendingDraw = void (*)(void* context);
+    void setPendingDraw(PendingDraw flush, void* context);
+    bool hasPendingDraw() const { return pending_ != nullptr; }
+    void flushPendingDraws() {
+        if (pending_) runPending();
+    }
+
     // The draw call of the engine: records and counts it.
     void drawArrays(GLenum mode, GLint first, GLsizei count);
     void drawElements(GLenum mode, GLsizei count, GLenum type, const void* indices);
@@ -99,6 +117,7 @@ public:
 private:
     StateCache() = default;
     void record(GLenum mode, GLsizei count);
+    void runPending();
 
     GLuint program_ = 0;
     int blend_ = -1;  // -1 unknown
@@ -115,6 +134,9 @@ private:
     GLuint framebuffer_ = 0;
     Box viewport_;
     bool programKnown_ = false;
+
+    PendingDraw pending_ = nullptr;
+    void* pendingContext_ = nullptr;
 
     uint64_t drawCount_ = 0;
     bool logging_ = false;

@@ -332,9 +332,11 @@ TEST_F(EffectLayerTest, SupportPresets) {
 class EffectLayerClipTest : public EffectLayerTest {
 protected:
     // A layer of `view` points with one drawing element, on a W x H screen.
+    // The element covers every screen, so that it draws under every clip
+    // box (quads outside the box are not drawn at all).
     std::shared_ptr<TZEffectLayer> makeLayer(Size view) {
         auto layer = TZEffectLayer::create(view);
-        layer->addChild(Element::createWithFile("glow.png", 1, 1, 1));
+        layer->addChild(Element::createWithFile("glow.png", 1, 1, 1000));
         layer->setMainLayer(host_);
         return layer;
     }

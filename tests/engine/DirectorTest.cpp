@@ -90,7 +90,8 @@ TEST_F(DirectorTest, DrawCounterAndClearColour) {
     dir().runWithScene(scene);
     dir().setClearColor(0, 0, 1, 1);
     dir().drawScene();
-    EXPECT_EQ(dir().drawCallsLastFrame(), 3u);
+    // Three sprites of one texture and blend go out as one batch.
+    EXPECT_EQ(dir().drawCallsLastFrame(), 1u);
     EXPECT_TRUE(testsupport::pixelNear(testsupport::glPixel(40, 40), {0, 0, 255, 255}, 0));
 }
 

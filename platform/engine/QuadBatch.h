@@ -1,0 +1,77 @@
+#pragma once
+// Sprite quads drawn in batches. Consecutive quads made under the same GL
+// state (program, textures, blend function, scissor, framebuffer, viewport)
+// go out as one draw call: their vertices are transformed on the CPU into
+// clip space and drawn as indexed triangles (4 vertices and 6 indices a
+// quad, the same two triangles as the quad's strip) with u_MVPMatrix set to
+// the identity. A batch of one quad is drawn as its strip.
+//
+// The pending batch is registered with the GL state cache, which issues it
+// before anything changes the state it was made under (see StateCache.h);
+// the outermost Node::visit and the director's frame issue it as well, so
+// that nothing is left pending once a traversal returns.
+//
+// Quads whose fragments provably leave the framebuffer unchanged are
+// dropped: those entirely outside the viewport or the scissor box, and those
+// whose colour adds nothing under the blend function (see drawsNothing).
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/engine/GLProgram.h"
+#include "platform/engine/Matrix.h"
+#include "platform/engine/Types.h"
+#include "platform/gl/GL.h"
+#include "platform/gl/StateCache.h"
+
+namespace engine {
+
+class QuadBatch {
+public:
+    // Quads a draw call takes at most (16-bit indices).
+    static constexpr size_t kMaxQuads = 65536 / 4;
+
+    static QuadBatch& shared();
+
+    // Adds `quad` (vertices in node space, transformed by `mvp`) drawn with
+    // `program` (which must use the standard vertex shader), `texture` on
+    // unit 0 and `blend`; the state is set through the state cache at once.
+    // False when the quad was dropped as drawing nothing.
+    bool add(GLProgram& program, GLuint texture, BlendFunc blend, const Quad& quad, const Mat4& mvp);
+    // Issues the pending batch, if any.
+    void flush();
+    size_t pendingQuads() const { return vertices_.size() / 4; }
+
+    // Whether a quad of these vertex colours, drawn by a program of this
+    // output under `blend`, leaves every pixel (colour and alpha) as it was:
+    // the destination term must keep the destination (ONE, or
+    // ONE_MINUS_SRC_ALPHA with a zero source alpha) and the source term must
+    // add nothing (ZERO, a zero source, or SRC_ALPHA with a zero source
+    // alpha). Programs of unknown output never qualify.
+    static bool drawsNothing(GLProgram::Output output, BlendFunc blend, const Quad& quad);
+
+    // Whether clip-space vertices lie entirely on the outside of one edge
+    // of the window-pixel rectangle [x0, x1) x [y0, y1) of the viewport.
+    struct ClipVertex {
+        float x, y, z, w;
+    };
+    static bool outside(const ClipVertex (&v)[4], const gl::Box& viewport, double x0, double y0, double x1,
+                        double y1);
+
+private:
+    QuadBatch() = default;
+    static void flushPending(void* self);
+
+    struct BatchVertex {
+        float x, y, z, w;
+        Color4B color;
+        float u, v;
+    };
+    static_assert(sizeof(BatchVertex) == 28, "batch vertices are 28 bytes");
+
+    std::vector<BatchVertex> vertices_;
+    std::vector<GLushort> indices_;
+    GLProgram* program_ = nullptr;  // the pending batch's; current while pending
+};
+
+} // namespace engine
