@@ -8,6 +8,7 @@
 // The scene is built as the canvas builds it, without the canvas itself.
 // FLARE_FRAME_PNG=path also writes one drawn frame to a PNG file.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cmath>
@@ -128,6 +129,13 @@ void tearDown() {
     engine::TextureCache::sharedTextureCache().removeAllTextures();
 }
 
+// User and system time of every thread of the process.
+double processCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
 void writeFramePNG(const char* path) {
     gfx::Image frame = testsupport::readScreen();
     auto png = gfx::encodePNG(frame);
@@ -159,10 +167,14 @@ void BM_FlareFrame750x1334(benchmark::State& state) {
         written = true;
     }
 
+    const double cpuBefore = processCpuSeconds();
     for (auto _ : state) {
         director.drawScene();
         glFinish();
     }
+    // The renderer draws on threads of its own: the work of all threads.
+    state.counters["cpu_ms_all_threads"] =
+        (processCpuSeconds() - cpuBefore) * 1000.0 / double(std::max<benchmark::IterationCount>(1, state.iterations()));
     state.counters["draws"] = double(director.drawCallsLastFrame());
     state.counters["elements"] = double(s.elements);
     s.scene.reset();
