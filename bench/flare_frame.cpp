@@ -60,7 +60,7 @@ struct FlareScene {
     std::string error;
 };
 
-FlareScene buildScene() {
+FlareScene buildScene(size_t flares) {
     FlareScene s;
     auto& director = engine::Director::sharedDirector();
     DirectorAdaptations::install();
@@ -106,7 +106,7 @@ FlareScene buildScene() {
 
     s.host = std::make_shared<StillCanvas>();
     int slot = 1000;
-    for (size_t i = 0; i < std::size(kFlares); ++i) {
+    for (size_t i = 0; i < flares && i < std::size(kFlares); ++i) {
         auto layer = TZEffectLayer::create(photoSize);
         layer->setMainLayer(s.host);
         layer->createEffect(kFlares[i]);
@@ -151,7 +151,7 @@ void BM_FlareFrame750x1334(benchmark::State& state) {
     FlareScene s;
     {
         foundation::Log::Capture quiet;
-        s = buildScene();
+        s = buildScene(static_cast<size_t>(state.range(0)));
     }
     if (!s.error.empty()) {
         state.SkipWithError(s.error.c_str());
@@ -162,7 +162,7 @@ void BM_FlareFrame750x1334(benchmark::State& state) {
     director.drawScene();
     glFinish();
     static bool written = false;
-    if (const char* path = std::getenv("FLARE_FRAME_PNG"); path && !written) {
+    if (const char* path = std::getenv("FLARE_FRAME_PNG"); path && !written && state.range(0) == 10) {
         writeFramePNG(path);
         written = true;
     }
@@ -180,7 +180,9 @@ void BM_FlareFrame750x1334(benchmark::State& state) {
     s.scene.reset();
     tearDown();
 }
-BENCHMARK(BM_FlareFrame750x1334)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+// 10 is the goal's frame; 0 (the photo alone) and 1 show the floor and the
+// cost of one flare.
+BENCHMARK(BM_FlareFrame750x1334)->Arg(10)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 } // namespace
 
