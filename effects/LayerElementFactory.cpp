@@ -7,124 +7,42 @@
 #include "effects/TZEffectLayer.h"
 #include "platform/foundation/Log.h"
 
-// The kinds come in their own files; a kind whose file is not part of the
-// build makes no elements (the row is skipped with a diagnostic line).
-#if __has_include("effects/BlurElement.h")
 #include "effects/BlurElement.h"
-#define ORV_WITH_BlurElement(X) X(BlurElement)
-#else
-#define ORV_WITH_BlurElement(X)
-#endif
-#if __has_include("effects/Bokeh.h")
 #include "effects/Bokeh.h"
-#define ORV_WITH_Bokeh(X) X(Bokeh)
-#else
-#define ORV_WITH_Bokeh(X)
-#endif
-#if __has_include("effects/BrightnessElement.h")
 #include "effects/BrightnessElement.h"
-#define ORV_WITH_BrightnessElement(X) X(BrightnessElement)
-#else
-#define ORV_WITH_BrightnessElement(X)
-#endif
-#if __has_include("effects/Caustic.h")
 #include "effects/Caustic.h"
-#define ORV_WITH_Caustic(X) X(Caustic)
-#else
-#define ORV_WITH_Caustic(X)
-#endif
-#if __has_include("effects/CenterFlare.h")
 #include "effects/CenterFlare.h"
-#define ORV_WITH_CenterFlare(X) X(CenterFlare)
-#else
-#define ORV_WITH_CenterFlare(X)
-#endif
-#if __has_include("effects/ChromaRing.h")
 #include "effects/ChromaRing.h"
-#define ORV_WITH_ChromaRing(X) X(ChromaRing)
-#else
-#define ORV_WITH_ChromaRing(X)
-#endif
-#if __has_include("effects/Dash.h")
 #include "effects/Dash.h"
-#define ORV_WITH_Dash(X) X(Dash)
-#else
-#define ORV_WITH_Dash(X)
-#endif
-#if __has_include("effects/EdgeFlare.h")
 #include "effects/EdgeFlare.h"
-#define ORV_WITH_EdgeFlare(X) X(EdgeFlare)
-#else
-#define ORV_WITH_EdgeFlare(X)
-#endif
-#if __has_include("effects/FireElement.h")
 #include "effects/FireElement.h"
-#define ORV_WITH_FireElement(X) X(FireElement)
-#else
-#define ORV_WITH_FireElement(X)
-#endif
-#if __has_include("effects/PlasmaElement.h")
 #include "effects/PlasmaElement.h"
-#define ORV_WITH_PlasmaElement(X) X(PlasmaElement)
-#else
-#define ORV_WITH_PlasmaElement(X)
-#endif
-#if __has_include("effects/PolygonElement.h")
 #include "effects/PolygonElement.h"
-#define ORV_WITH_PolygonElement(X) X(PolygonElement)
-#else
-#define ORV_WITH_PolygonElement(X)
-#endif
-#if __has_include("effects/RotateElement.h")
 #include "effects/RotateElement.h"
-#define ORV_WITH_RotateElement(X) X(RotateElement)
-#else
-#define ORV_WITH_RotateElement(X)
-#endif
-#if __has_include("effects/RotateElementRandom.h")
 #include "effects/RotateElementRandom.h"
-#define ORV_WITH_RotateElementRandom(X) X(RotateElementRandom)
-#else
-#define ORV_WITH_RotateElementRandom(X)
-#endif
-#if __has_include("effects/SolidElement.h")
 #include "effects/SolidElement.h"
-#define ORV_WITH_SolidElement(X) X(SolidElement)
-#else
-#define ORV_WITH_SolidElement(X)
-#endif
-#if __has_include("effects/SourceElement.h")
 #include "effects/SourceElement.h"
-#define ORV_WITH_SourceElement(X) X(SourceElement)
-#else
-#define ORV_WITH_SourceElement(X)
-#endif
-#if __has_include("effects/WhiteElement.h")
 #include "effects/WhiteElement.h"
-#define ORV_WITH_WhiteElement(X) X(WhiteElement)
-#else
-#define ORV_WITH_WhiteElement(X)
-#endif
 
 // Every kind of this build.
 #define ORV_AVAILABLE_KINDS(X) \
     X(Element) \
-    ORV_WITH_BlurElement(X) \
-    ORV_WITH_Bokeh(X) \
-    ORV_WITH_BrightnessElement(X) \
-    ORV_WITH_Caustic(X) \
-    ORV_WITH_CenterFlare(X) \
-    ORV_WITH_ChromaRing(X) \
-    ORV_WITH_Dash(X) \
-    ORV_WITH_EdgeFlare(X) \
-    ORV_WITH_FireElement(X) \
-    ORV_WITH_PlasmaElement(X) \
-    ORV_WITH_PolygonElement(X) \
-    ORV_WITH_RotateElement(X) \
-    ORV_WITH_RotateElementRandom(X) \
-    ORV_WITH_SolidElement(X) \
-    ORV_WITH_SourceElement(X) \
-    ORV_WITH_WhiteElement(X)
+    X(BlurElement) \
+    X(Bokeh) \
+    X(BrightnessElement) \
+    X(Caustic) \
+    X(CenterFlare) \
+    X(ChromaRing) \
+    X(Dash) \
+    X(EdgeFlare) \
+    X(FireElement) \
+    X(PlasmaElement) \
+    X(PolygonElement) \
+    X(RotateElement) \
+    X(RotateElementRandom) \
+    X(SolidElement) \
+    X(SourceElement) \
+    X(WhiteElement)
 
 namespace {
 
