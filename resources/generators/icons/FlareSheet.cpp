@@ -101,8 +101,11 @@ int main(int argc, char** argv) {
     const Size view = stage->photoSize();
     if (!full.empty()) std::filesystem::create_directories(full);
 
+    std::vector<TZEffect> flares = stage->lensFlares();
+    std::stable_sort(flares.begin(), flares.end(),
+                     [](const TZEffect& a, const TZEffect& b) { return a.effectID < b.effectID; });
     std::vector<Row> rows;
-    for (const TZEffect& flare : stage->lensFlares()) {
+    for (const TZEffect& flare : flares) {
         if (!only.empty() && std::find(only.begin(), only.end(), flare.effectID) == only.end()) continue;
         Row row{flare, {}, 0};
         for (const std::string& line : stage->buildEffect(flare.effectID, uint32_t(flare.effectID)))

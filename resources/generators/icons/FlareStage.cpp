@@ -123,6 +123,7 @@ FlareStage::~FlareStage() {
     // GL objects go while the context is current.
     if (context_) context_->makeCurrent();
     TZEffectLayer::setEffectCatalogue(nullptr);
+    kept_.clear();
     layer_.reset();
     backdrop_.reset();
     canvas_.reset();
@@ -183,7 +184,16 @@ std::vector<std::string> FlareStage::buildEffect(int effectID, uint32_t seed) {
     canvas_->addChild(layer_, kSlotZ, kSlotTag);
     layer_->updateSize(photoSize_);
     layer_->setPosition({photoSize_.width / 2, photoSize_.height / 2});
+    keepTextures(*layer_);
     return capture.lines();
+}
+
+void FlareStage::keepTextures(const engine::Node& node) {
+    // Held here, the pictures survive the purge at the next build, so that
+    // flares sharing them decode them once.
+    if (const auto* sprite = dynamic_cast<const engine::Sprite*>(&node))
+        if (sprite->texture()) kept_.insert(sprite->texture());
+    for (const auto& child : node.children()) keepTextures(*child);
 }
 
 size_t FlareStage::elementCount() const {
@@ -206,7 +216,7 @@ gfx::Image iconBackdrop(int width, int height) {
     gfx::Image image(width, height);
     const float cx = (width - 1) * 0.5f, cy = (height - 1) * 0.5f;
     const float r = std::hypot(cx, cy);
-    const gen::Rgb inner{0.0105f, 0.0140f, 0.0300f}, outer{0.0010f, 0.0012f, 0.0030f};
+    const gen::Rgb inner{0.0060f, 0.0080f, 0.0200f}, outer{0.0007f, 0.0008f, 0.0024f};
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const float d = std::hypot(x - cx, y - cy) / r;

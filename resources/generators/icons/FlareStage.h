@@ -3,10 +3,12 @@
 // them: a picture on the canvas (the photo sprite, or a plain sprite), one
 // effect layer built through the effect catalogue over it, drawn into a
 // render texture of the picture's on-screen size on the default phone
-// (content scale 2, "-hd" pictures). Build tools only; not part of the program.
+// (content scale 2, "-hd" pictures). Build tools only; not part of the
+// program.
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,7 @@ namespace engine {
 class Node;
 class RenderTexture;
 class Sprite;
+class Texture2D;
 }
 
 namespace flarestage {
@@ -62,6 +65,7 @@ public:
 
 private:
     FlareStage() = default;
+    void keepTextures(const engine::Node& node);
 
     std::unique_ptr<gl::HeadlessContext> context_;
     std::unique_ptr<gl::Framebuffer> screen_;
@@ -70,6 +74,7 @@ private:
     std::shared_ptr<engine::Sprite> backdrop_;
     std::shared_ptr<TZEffectLayer> layer_;
     std::shared_ptr<engine::RenderTexture> target_;
+    std::set<std::shared_ptr<engine::Texture2D>> kept_;
     Size photoSize_;
 };
 
