@@ -1,9 +1,9 @@
 // Contact sheet of the lens flares: each flare rendered as the editor draws it
 // (an effect layer over the photo sprite, phone view, content scale 2) over a
 // dark photo at two light positions, with its name and its picker icons.
-//   flare_sheet_tool BUNDLE_DIR OUT.png [--scale S] [--columns N] [--full DIR] [ID...]
-// The photo is the bundle's "startPhoto.jpg" when there is one, else a
-// generated dark dusk. --full also writes every render at full size.
+//   flare_sheet_tool BUNDLE_DIR OUT.png [--photo NAME] [--scale S] [--columns N] [--full DIR] [ID...]
+// The photo is a generated dark dusk, or a picture of the bundle by --photo
+// (e.g. "startPhoto.jpg"). --full also writes every render at full size.
 #include <cairo.h>
 
 #include <algorithm>
@@ -30,7 +30,8 @@ constexpr double kViewW = 375 * 0.9, kViewH = 667 * 0.9;
 constexpr double kLights[2][2] = {{-0.24, 0.26}, {0.37, -0.10}};
 
 int usage() {
-    std::fprintf(stderr, "usage: flare_sheet_tool BUNDLE_DIR OUT.png [--scale S] [--columns N] [--full DIR] [ID...]\n");
+    std::fprintf(stderr, "usage: flare_sheet_tool BUNDLE_DIR OUT.png [--photo NAME] [--scale S] [--columns N] [--full DIR] "
+                         "[ID...]\n");
     return 2;
 }
 
@@ -56,7 +57,7 @@ struct Row {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string dir, out, full;
+    std::string dir, out, full, photoName;
     std::vector<int> only;
     double scale = 0.5;
     int columns = 4;
@@ -64,8 +65,9 @@ int main(int argc, char** argv) {
         const std::string a = argv[i];
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         const char* v = nullptr;
-        if (a == "--scale" || a == "--columns" || a == "--full") {
+        if (a == "--scale" || a == "--columns" || a == "--full" || a == "--photo") {
             if (!(v = value())) return usage();
+            if (a == "--photo") photoName = v;
             if (a == "--scale") scale = std::clamp(std::atof(v), 0.1, 1.0);
             if (a == "--columns") columns = std::max(1, std::atoi(v));
             if (a == "--full") full = v;
@@ -88,11 +90,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "flare_sheet_tool: %s\n", error.c_str());
         return 1;
     }
-    std::optional<gfx::Image> photo = loadPicture("startPhoto.jpg");
-    const char* photoName = "startPhoto.jpg";
-    if (!photo) {
+    std::optional<gfx::Image> photo;
+    if (photoName.empty()) {
         photo = flarestage::duskPhoto(768, 1024);
-        photoName = "generated dusk";
+        photoName = "a generated dark dusk";
+    } else if (!(photo = loadPicture(photoName))) {
+        std::fprintf(stderr, "flare_sheet_tool: no picture %s in the bundle\n", photoName.c_str());
+        return 1;
     }
     if (!stage->setBackdrop(*photo, true, {kViewW, kViewH})) {
         std::fprintf(stderr, "flare_sheet_tool: cannot set up the photo\n");
@@ -146,7 +150,7 @@ int main(int argc, char** argv) {
     cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_source_rgb(cr, 0.85, 0.85, 0.85);
     cairo_set_font_size(cr, 20);
-    const std::string title = "Lens flares over " + std::string(photoName) + " - phone view " +
+    const std::string title = "Lens flares over " + photoName + " - phone view " +
                               std::to_string(int(view.width)) + " x " + std::to_string(int(view.height)) +
                               " points at scale " + std::to_string(int(stage->contentScale())) +
                               ", shown at " + std::to_string(int(scale * 100)) + "%";
