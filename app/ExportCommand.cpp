@@ -227,7 +227,6 @@ int ExportCommand::main(const std::vector<std::string>& args) {
     std::optional<Options> options = parse(args, error);
     int status = 1;
     if (options) status = run(*options, error);
-    else error += "\n" + std::string(kUsage);
     if (status != 0) std::fprintf(stderr, "orvanta: %s\n", error.c_str());
     return status;
 }
