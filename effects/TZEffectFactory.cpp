@@ -8,14 +8,11 @@
 #include <cstring>
 #include <iterator>
 
+#include "effects/TZEffectDefinitions.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Log.h"
 
-#if __has_include("effects/TZEffectDefinitions.h")
-#include "effects/TZEffectDefinitions.h"
-#define ORV_HAVE_RECIPE_BOOK 1
-#endif
 
 namespace {
 
@@ -146,18 +143,11 @@ void TZEffectFactory::loadData() {
 }
 
 void TZEffectFactory::loadDefinitions() {
-#ifdef ORV_HAVE_RECIPE_BOOK
     effectDefinitions_ = std::make_shared<TZEffectDefinitions>();
-#endif
 }
 
 bool TZEffectFactory::createEffect(int effectID, const std::shared_ptr<TZEffectLayer>& effectLayer) {
-#ifdef ORV_HAVE_RECIPE_BOOK
     if (effectDefinitions_) effectDefinitions_->createEffect(effectID, effectLayer);
-#else
-    (void)effectID;
-    (void)effectLayer;
-#endif
     return true;
 }
 

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 
+#include <pugixml.hpp>
+
 #include "effects/XMLDictionary.h"
 #include "platform/foundation/Log.h"
 
@@ -76,6 +78,13 @@ int64_t leadingInteger(std::string_view s) {
         v = v * 10 + digit;
     }
     return negative ? -v : v;
+}
+
+// The name of the document's root element ("" when there is none).
+std::string rootElementName(const std::string& text) {
+    pugi::xml_document document;
+    if (!document.load_buffer(text.data(), text.size())) return {};
+    return document.document_element().name();
 }
 
 } // namespace
@@ -154,6 +163,9 @@ bool TZElementProperties::parseXML(const std::string& text) {
         return false;
     }
     const XMLValue* root = doc->find("TZElementProperties");
+    // An empty root element is left out of the dictionary: every field is missing.
+    static const XMLValue kEmptyRoot;
+    if (!root && doc->entries().empty() && rootElementName(text) == "TZElementProperties") root = &kEmptyRoot;
     if (!root) {
         ORV_LOG("TZElementProperties parseXML: no TZElementProperties element");
         return false;

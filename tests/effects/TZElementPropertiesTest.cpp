@@ -317,6 +317,23 @@ TEST(TZElementProperties, ParseXMLReadsItsFieldsAndSetsTheFixedOnes) {
     }
 }
 
+TEST(TZElementProperties, ParseXMLOfAnEmptyRecordReadsEveryFieldAsMissing) {
+    for (const char* text :
+         {"<TZElementProperties/>", "<?xml version=\"1.0\"?><TZElementProperties>  </TZElementProperties>"}) {
+        T r;
+        scramble(r);
+        r.fog = 0.25f;
+        ASSERT_TRUE(r.parseXML(text)) << text;
+        EXPECT_EQ(r.depth, 0) << text;
+        EXPECT_EQ(r.effectID, 0);
+        EXPECT_FALSE(r.elementName);
+        EXPECT_FALSE(r.rotateToSource);
+        EXPECT_EQ(r.edgeGlare, 1);
+        EXPECT_FALSE(r.name);
+        EXPECT_EQ(r.fog, 0.25f) << "outside the XML form";
+    }
+}
+
 TEST(TZElementProperties, ParseXMLRefusesBadTextAndKeepsTheRecord) {
     for (const char* text : {"<TZElementProperties><depth>2</depth>", "<Other><depth>2</depth></Other>", ""}) {
         foundation::Log::Capture log;

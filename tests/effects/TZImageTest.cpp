@@ -272,7 +272,11 @@ TEST_F(TZImageTest, MissingOrBrokenShaderIsLoggedAndTheStandardProgramDrawsThePh
 
 TEST_F(TZImageTest, WithoutTheGradientPictureTheTopGradientIsOff) {
     foundation::Log::Capture capture;
+    // Only the test's folder, holding the build's shader and no gradient.
     std::filesystem::remove(bundle_.file(TZImage::kFilterTextureName));
+    std::filesystem::copy_file(std::string(ORVANTA_TEST_BUNDLE) + "/" + TZImage::kShaderFileName,
+                               bundle_.file(TZImage::kShaderFileName));
+    useBundle(false);
     auto photo = TZImage::spriteWithCGImage(solidImage(8, 8, 100, 150, 200, 255));
     EXPECT_EQ(photo->filterTexture(), nullptr);
     EXPECT_TRUE(capture.contains("topGradient.png"));

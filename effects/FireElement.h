@@ -1,0 +1,29 @@
+#pragma once
+// A shaded picture with a glow child (a SourceElement at z 1, tag 11) whose
+// opacity follows the record's glow intensity.
+#include "effects/SolidElement.h"
+#include "effects/SourceElement.h"
+
+class FireElement : public ElementKind<FireElement, SolidElement> {
+public:
+    static constexpr int kGlowTag = 11;
+
+    void setCustomProperties() override;
+    void setElementProperties(const TZElementProperties& p) override;
+
+    // Null when the glow picture could not be loaded.
+    const SourceElementPtr& fireGlow() const { return fireGlow_; }
+
+protected:
+    // Replaces the glow child by one of `file` covering twice the element's
+    // size, centred, transparent.
+    void replaceGlowCovering(const char* file);
+    // Replaces the glow child by one of `file` 0.4 of the element's width
+    // wide (1.2 times that high) at (0.2, 0.5) of its content, transparent.
+    void replaceGlowThrust(const char* file);
+
+private:
+    void attachGlow(SourceElementPtr glow);
+
+    SourceElementPtr fireGlow_;
+};

@@ -1,0 +1,361 @@
+#include "effects/SolidElement.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/Director.h"
+#include "platform/engine/GLProgram.h"
+#include "platform/engine/ShaderCache.h"
+#include "platform/foundation/Log.h"
+#include "platform/gl/StateCache.h"
+
+namespace {
+
+constexpr engine::BlendFunc kBlendAdd{GL_SRC_ALPHA, GL_ONE};
+constexpr engine::BlendFunc kBlendOver{GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
+// Erasing adds the brush into the mask; restoring lowers the mask under it.
+constexpr engine::BlendFunc kBrushErase{GL_SRC_ALPHA, GL_ONE};
+constexpr engine::BlendFunc kBrushRestore{GL_ZERO, GL_ONE_MINUS_SRC_ALPHA};
+
+constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
+
+// The object fragment stage: a horizontal nine-tap blur, saturation around
+// luma, gamma and the mask. A gamma of zero or less would divide by zero, so
+// the exponent 1 / gamma stops at 100 (gamma 0.01); colour pushed below zero
+// by a negative saturation is held at zero before the power.
+const char* const kObjectElementFrag = R"(
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+varying lowp vec4 v_fragmentColor;
+varying mediump vec2 v_texCoord;
+uniform sampler2D u_texture;
+uniform sampler2D u_maskTexture;
+uniform vec2 contentSize;
+uniform float customGamma;
+uniform float customSaturation;
+uniform vec2 customBlurSize;
+uniform float customExposure;
+uniform float customRGBSplit;
+uniform vec3 customTintOverlay;
+uniform float customHasAlpha;
+uniform float customFog;
+
+void main() {
+    vec2 t = v_texCoord;
+    float bx = customBlurSize.x / contentSize.x;
+    vec4 col;
+    if (customBlurSize.x > 0.0) {
+        vec4 sum = texture2D(u_texture, t + vec2(-4.0 * bx, 0.0)) * 0.05;
+        sum += texture2D(u_texture, t + vec2(-3.0 * bx, 0.0)) * 0.09;
+        sum += texture2D(u_texture, t + vec2(-2.0 * bx, 0.0)) * 0.12;
+        sum += texture2D(u_texture, t + vec2(-1.0 * bx, 0.0)) * 0.15;
+        sum += texture2D(u_texture, t) * 0.16;
+        sum += texture2D(u_texture, t + vec2(1.0 * bx, 0.0)) * 0.15;
+        sum += texture2D(u_texture, t + vec2(2.0 * bx, 0.0)) * 0.12;
+        sum += texture2D(u_texture, t + vec2(3.0 * bx, 0.0)) * 0.09;
+        sum += texture2D(u_texture, t + vec2(4.0 * bx, 0.0)) * 0.05;
+        col = v_fragmentColor * sum;
+    } else {
+        col = v_fragmentColor * texture2D(u_texture, t);
+    }
+    float grey = 0.3 * col.r + 0.59 * col.g + 0.11 * col.b;
+    col.rgb = col.rgb + (1.0 - customSaturation) * (vec3(grey) - col.rgb);
+    col.rgb = pow(max(col.rgb, vec3(0.0)), vec3(1.0 / max(customGamma, 0.01)));
+    float shown = 1.0 - texture2D(u_maskTexture, v_texCoord).r;
+    gl_FragColor = col * shown;
+}
+)";
+
+// Whole points of a content side, held within what a texture can take.
+int wholePoints(double v) {
+    if (!(v > 0)) return 0;
+    return static_cast<int>(std::min(v, 1.0e6));
+}
+
+engine::SpritePtr loadOutline(const char* file, float scale) {
+    engine::SpritePtr outline = engine::Sprite::create(file);
+    if (!outline) return nullptr;
+    outline->setScale(scale);
+    outline->setOpacity(127);
+    outline->setVisible(false);
+    return outline;
+}
+
+// (x, y) turned about (cx, cy) by `angle` radians.
+Point turned(Point p, Point c, double angle) {
+    double ca = std::cos(angle), sa = std::sin(angle);
+    return {c.x + ca * (p.x - c.x) - sa * (p.y - c.y), c.y + sa * (p.x - c.x) + ca * (p.y - c.y)};
+}
+
+} // namespace
+
+SolidElement::SolidElement() = default;
+
+// The mask and the brushes go with their pointers, the outlines with the
+// element's children.
+SolidElement::~SolidElement() = default;
+
+void SolidElement::setKind(float code, const char* name) {
+    e0_->elementType = code;
+    e0_->elementName = std::string(name);
+}
+
+void SolidElement::makeAdditive() {
+    setBlendFunc(kBlendAdd);
+    e0_->blendMode = 0;
+    e_->blendMode = 0;
+    e0_->alphaSupport = false;
+}
+
+void SolidElement::setUpShading() {
+    setOpacityModifyRGB(false);
+    e0_->alphaSupport = true;
+    e0_->blendMode = 1;
+    e_->blendMode = e0_->blendMode;
+    setBlendFunc(kBlendOver);
+
+    Size size = contentSize();
+    mask_ = engine::RenderTexture::create(wholePoints(size.width), wholePoints(size.height));
+
+    softEraseBrush_ = engine::Sprite::create("softBrush.png");
+    hardEraseBrush_ = engine::Sprite::create("hardBrush.png");
+    squareEraseBrush_ = engine::Sprite::create("squareBrush.png");
+    // Opacity scales the brush's coverage as it is, not its premultiplied colour.
+    for (auto* brush : {&softEraseBrush_, &hardEraseBrush_, &squareEraseBrush_})
+        if (*brush) (*brush)->setOpacityModifyRGB(false);
+    lastTouch_ = {-1, -1};
+
+    float factor = engine::Director::sharedDirector().contentPixelFactor();
+    softBrushOutline_ = loadOutline("softBrushOutline.png", factor);
+    hardBrushOutline_ = loadOutline("hardBrushOutline.png", factor);
+    squareBrushOutline_ = loadOutline("squareBrushOutline.png", factor);
+    for (const auto& outline : {softBrushOutline_, hardBrushOutline_, squareBrushOutline_})
+        if (outline) addChild(outline);
+}
+
+void SolidElement::setCustomProperties() {
+    setUpShading();
+    setKind(17, "SolidElement");
+}
+
+void SolidElement::initShader() {
+    auto program = std::make_shared<engine::GLProgram>();
+    bool ok = program->initWithSources(engine::shaders::kPositionTextureColorVert, kObjectElementFrag);
+    if (ok) {
+        program->addAttribute(engine::kAttributeNamePosition, engine::kVertexAttribPosition);
+        program->addAttribute(engine::kAttributeNameTexCoord, engine::kVertexAttribTexCoords);
+        program->addAttribute(engine::kAttributeNameColor, engine::kVertexAttribColor);
+        ok = program->link();
+    }
+    if (ok) {
+        program->updateUniforms();
+    } else {
+        ORV_LOG("SolidElement: object shader refused, drawing %s as a plain sprite",
+                e0_->imageName ? e0_->imageName->c_str() : "(texture)");
+        program = engine::ShaderCache::sharedShaderCache().programForKey(engine::kShaderPositionTextureColor);
+        if (!program) return;
+    }
+    setShaderProgram(program);
+
+    shader_.shaderContentSize = program->uniformLocation("contentSize");
+    shader_.shaderGamma = program->uniformLocation("customGamma");
+    shader_.shaderSaturation = program->uniformLocation("customSaturation");
+    shader_.shaderBlur = program->uniformLocation("customBlurSize");
+    shader_.shaderExposure = program->uniformLocation("customExposure");
+    shader_.shaderRGBSplit = program->uniformLocation("customRGBSplit");
+    shader_.shaderTintOverlay = program->uniformLocation("customTintOverlay");
+    shader_.shaderHasAlpha = program->uniformLocation("customHasAlpha");
+    shader_.shaderFog = program->uniformLocation("customFog");
+    shader_.shaderTempurature = program->uniformLocation("customTempurature");
+    maskLocation_ = program->uniformLocation("u_maskTexture");
+
+    auto& cache = gl::StateCache::shared();
+    program->setUniform1i(maskLocation_, 1);
+    program->use();
+    cache.blendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    cache.bindTexture2DN(1, mask_ ? mask_->texture()->name() : 0);
+    cache.activeTexture(0);
+}
+
+void SolidElement::draw() {
+    const auto& program = shaderProgram();
+    if (!texture_ || !program) return;
+    auto& cache = gl::StateCache::shared();
+    engine::BlendFunc blend = blendFunc();
+    cache.blendFunc(blend.src, blend.dst);
+    cache.enableVertexAttribs(gl::VertexAttribPosColorTex);
+
+    program->use();
+    program->setUniformsForBuiltins();
+
+    const TZElementProperties& r = *e0_;
+    const TZElementProperties& u = *e_;
+    program->setUniform2f(shader_.shaderContentSize, float(texture_->pixelsWide()), float(texture_->pixelsHigh()));
+    program->setUniform1f(shader_.shaderGamma, r.gamma * u.gamma);
+    program->setUniform1f(shader_.shaderSaturation, r.saturation * u.saturation - u.fog);
+    program->setUniform2f(shader_.shaderBlur, u.blurSize + u.motionBlurSizeX + 1.5f * u.fog,
+                          u.blurSize + u.motionBlurSizeY + 1.5f * u.fog);
+    program->setUniform1f(shader_.shaderExposure, r.exposure * u.exposure);
+    program->setUniform1f(shader_.shaderRGBSplit, r.rgbSplit + u.rgbSplit);
+    program->setUniform3f(shader_.shaderTintOverlay, r.colorTintOverlayR, r.colorTintOverlayG, r.colorTintOverlayB);
+    program->setUniform1f(shader_.shaderHasAlpha, r.alphaSupport ? 1.0f : 0.0f);
+    program->setUniform1f(shader_.shaderFog, u.fog);
+    program->setUniform1f(shader_.shaderTempurature, u.tempurature);
+
+    cache.bindTexture2DN(0, texture_->name());
+    cache.bindTexture2DN(1, mask_ ? mask_->texture()->name() : 0);
+    program->setUniform1i(maskLocation_, 1);
+    cache.activeTexture(0);
+
+    bindQuadAttributes();
+    cache.drawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}
+
+// Record pushes
+
+void SolidElement::updateSourcePosition(Point light) {
+    updatePosition({light.x * e0_->depth + e_->offsetX, light.y * e0_->depth + e_->offsetY});
+}
+
+void SolidElement::applyShadedEdits(const TZElementProperties& p) {
+    // Scale, offset, blur and tint as the base takes them; the opacity the
+    // base sets there is replaced by the source-brightness product below.
+    takeEdits(p);
+    float v = e_->brightness * 255.0f * e0_->brightness * triggerBrightnessFactor_ * e_->sourceBrightness;
+    setOpacity(toByte(std::min(v, 255.0f), ByteRule::Clamp));
+    setRotation(p.angle + e0_->angle);
+    if (e_->flipX) setScaleX(-scaleX());
+    if (e_->flipY) setScaleY(-scaleY());
+}
+
+void SolidElement::applyShadedBlend(const TZElementProperties& p) {
+    e_->blendMode = p.blendMode;
+    if (p.blendMode == 1) {
+        setBlendFunc(kBlendOver);
+        setOpacityModifyRGB(true);
+    } else {
+        setBlendFunc(kBlendAdd);
+        setOpacityModifyRGB(false);
+    }
+}
+
+void SolidElement::setElementProperties(const TZElementProperties& p) {
+    e_->brightness = p.brightness;
+    e_->aspectRatio = p.aspectRatio;
+    e_->sourceBrightness = p.sourceBrightness;
+    e_->flipX = p.flipX;
+    e_->flipY = p.flipY;
+    e_->gamma = p.gamma;
+    e_->fog = p.fog;
+    e_->saturation = p.saturation;
+    e_->tempurature = p.tempurature;
+    applyShadedEdits(p);
+    applyShadedBlend(p);
+}
+
+// Mask
+
+void SolidElement::touchStart() { lastTouch_ = {-1, -1}; }
+
+void SolidElement::touchEnd() {
+    hideMaskCursor();
+    lastTouch_ = {-1, -1};
+}
+
+void SolidElement::hideMaskCursor() {
+    for (const auto& outline : {softBrushOutline_, hardBrushOutline_, squareBrushOutline_})
+        if (outline) outline->setVisible(false);
+}
+
+void SolidElement::maskReset() {
+    if (mask_) mask_->clear(0, 0, 0, 0);
+}
+
+bool SolidElement::maskPoint(Point point, Point& m) const {
+    const Size size = contentSize();
+    const double sx = scaleX(), sy = scaleY();
+    const double ax = std::fabs(sx), ay = std::fabs(sy);
+    if (!(ax > 0) || !(ay > 0)) return false;
+    const double rotation = this->rotation();
+
+    const double dx = point.x - position().x, dy = point.y - position().y;
+    const double hw = size.width * ax / 2, hh = size.height * ay / 2;
+    const Point centre{hw, hh};
+    Point q{dx + hw, hh - dy};
+    q = turned(q, centre, -rotation * kDegreesToRadians);
+
+    const double phi = std::atan2(dy, dx) * 57.29578f;
+    if (sx < 0 && sy > 0) q = turned(q, centre, ((rotation + phi) * 2 - 180) * kDegreesToRadians);
+    else if (sy < 0 && sx > 0) q = turned(q, centre, (rotation + phi) * 2 * kDegreesToRadians);
+    else if (sx < 0 && sy < 0) q = turned(q, centre, 3.1415927f);
+
+    m = {q.x / ax, q.y / ay};
+    return std::isfinite(m.x) && std::isfinite(m.y);
+}
+
+void SolidElement::placeStamp(Point m, double contentHeight) {
+    currentBrush_->setPosition(m);
+    if (currentCursor_) currentCursor_->setPosition({m.x, contentHeight - m.y});
+    currentBrush_->visit();
+}
+
+void SolidElement::setMaskPosition(Point point, float viewScale, int32_t maskMode, bool eraseMode, float brushSize,
+                                   float brushOpacity) {
+    hideMaskCursor();
+    switch (maskMode) {
+    case 0:
+        currentBrush_ = softEraseBrush_.get();
+        currentCursor_ = softBrushOutline_.get();
+        break;
+    case 2:
+        currentBrush_ = squareEraseBrush_.get();
+        currentCursor_ = squareBrushOutline_.get();
+        break;
+    default:
+        currentBrush_ = hardEraseBrush_.get();
+        currentCursor_ = hardBrushOutline_.get();
+        break;
+    }
+    if (currentCursor_) currentCursor_->setVisible(true);
+    if (!currentBrush_ || !mask_) return;
+
+    currentBrush_->setOpacity(toByte(brushOpacity * 255.0f, ByteRule::Clamp));
+    currentBrush_->setBlendFunc(eraseMode ? kBrushErase : kBrushRestore);
+
+    Point m;
+    if (!maskPoint(point, m)) return;
+
+    double brushScale = 2.5 / (double(viewScale) * 10.0 * std::fabs(double(scaleX()))) * double(brushSize);
+    if (isTablet()) brushScale *= contentScale();
+    if (!std::isfinite(brushScale)) return;
+
+    // A clip box of the screen has no meaning inside the mask.
+    auto& cache = gl::StateCache::shared();
+    const bool scissor = cache.scissorEnabled();
+    cache.setScissorEnabled(false);
+    mask_->begin();
+    if (lastTouch_ == Point{-1, -1}) lastTouch_ = m;
+    currentBrush_->setScale(float(brushScale));
+    if (currentCursor_) currentCursor_->setScale(float(brushScale));
+
+    const double height = contentSize().height;
+    placeStamp(m, height);
+
+    // Fill the gap back to the previous point with stamps about a tenth of
+    // the brush's width apart.
+    const Point back = lastTouch_ - m;
+    const double dist = back.length();
+    const double step =
+        std::max(std::floor(currentBrush_->contentSize().width * double(currentBrush_->scaleX()) / 10.0), 1.0);
+    if (dist > 1 && std::isfinite(dist)) {
+        const double end = std::trunc(dist);
+        for (double i = 0; i < end; i = std::trunc(i + step)) placeStamp(m + back * (i / dist), height);
+    }
+
+    lastTouch_ = m;
+    mask_->end();
+    cache.setScissorEnabled(scissor);
+}

@@ -1,0 +1,77 @@
+#pragma once
+// A picture element drawn with its own shader program (blur, saturation,
+// gamma) and a mask the user paints: the mask's red channel hides the image
+// (0 shown, 1 hidden). Base of the blur, source and fire kinds.
+#include <cstdint>
+
+#include "effects/Element.h"
+#include "platform/engine/RenderTexture.h"
+#include "platform/engine/Sprite.h"
+#include "platform/gl/GL.h"
+
+class SolidElement : public ElementKind<SolidElement> {
+public:
+    SolidElement();
+    ~SolidElement() override;
+
+    void initShader() override;
+    void setCustomProperties() override;
+    void updateSourcePosition(Point light) override;
+    void setElementProperties(const TZElementProperties& p) override;
+    void draw() override;
+
+    void touchStart() override;
+    void touchEnd() override;
+    void hideMaskCursor() override;
+    // One brush event: `point` in the layer's coordinates, the canvas zoom,
+    // mode 0 soft / 1 hard / 2 square (others hard), erase hides and restore
+    // brings back, size and opacity 0-1.
+    void setMaskPosition(Point point, float viewScale, int32_t maskMode, bool eraseMode, float brushSize,
+                         float brushOpacity) override;
+    void maskReset() override;
+
+    // Null when the content is smaller than one point or the driver refused.
+    const engine::RenderTexturePtr& mask() const { return mask_; }
+    // The last brush point in mask coordinates; (-1, -1) before a stroke's
+    // first point.
+    Point lastTouch() const { return lastTouch_; }
+
+    const engine::SpritePtr& softEraseBrush() const { return softEraseBrush_; }
+    const engine::SpritePtr& hardEraseBrush() const { return hardEraseBrush_; }
+    const engine::SpritePtr& squareEraseBrush() const { return squareEraseBrush_; }
+    const engine::SpritePtr& softBrushOutline() const { return softBrushOutline_; }
+    const engine::SpritePtr& hardBrushOutline() const { return hardBrushOutline_; }
+    const engine::SpritePtr& squareBrushOutline() const { return squareBrushOutline_; }
+    // The brush and cursor of the last brush event's mode (null before).
+    engine::Sprite* currentBrush() const { return currentBrush_; }
+    engine::Sprite* currentCursor() const { return currentCursor_; }
+
+    GLint maskLocation() const { return maskLocation_; }
+
+protected:
+    // Blend (one, one minus source alpha) with alpha support, the mask, the
+    // brushes and the hidden outlines.
+    void setUpShading();
+    void setKind(float code, const char* name);
+    // Blend (source alpha, one), blend mode 0 in both records, no alpha support.
+    void makeAdditive();
+    // The push after the kind took its fields from p: opacity from the
+    // source brightness, scale, offset, rotation, blur, tint and flips.
+    void applyShadedEdits(const TZElementProperties& p);
+    // Mode 1 draws normally with premultiplied colour; every other mode adds.
+    void applyShadedBlend(const TZElementProperties& p);
+
+private:
+    // The brush point in the element's unscaled content, origin at the top
+    // left, y downwards; false when the element's scale leaves no content.
+    bool maskPoint(Point point, Point& m) const;
+    void placeStamp(Point m, double contentHeight);
+
+    engine::RenderTexturePtr mask_;
+    Point lastTouch_{-1, -1};
+    engine::SpritePtr softEraseBrush_, hardEraseBrush_, squareEraseBrush_;
+    engine::SpritePtr softBrushOutline_, hardBrushOutline_, squareBrushOutline_;
+    engine::Sprite* currentBrush_ = nullptr;
+    engine::Sprite* currentCursor_ = nullptr;
+    GLint maskLocation_ = -1;
+};
