@@ -1,3 +1,5 @@
+// orvanta --export OUT [options] [FILE]: the editor without a window, see
+// ExportCommand.h.
 // orvanta --demo OUT.png: renders a small test scene headless through the
 // engine into a render texture and writes it as PNG.
 #include <cmath>
@@ -5,6 +7,9 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "app/ExportCommand.h"
 
 #include "platform/engine/Director.h"
 #include "platform/engine/Layer.h"
@@ -127,7 +132,7 @@ int renderDemo(const std::string& outPath) {
     return 0;
 }
 
-void usage(FILE* to) { std::fprintf(to, "usage: orvanta --demo OUT.png\n"); }
+void usage(FILE* to) { std::fprintf(to, "%s\n       orvanta --demo OUT.png\n", ExportCommand::kUsage); }
 
 } // namespace
 
@@ -138,6 +143,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc == 3 && std::strcmp(argv[1], "--demo") == 0) return renderDemo(argv[2]);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    for (const std::string& arg : args)
+        if (arg == "--export") return ExportCommand::main(args);
     usage(stderr);
     return 1;
 }
