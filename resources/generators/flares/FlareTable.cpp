@@ -90,7 +90,7 @@ const Picture kPictures[] = {
     {"softBlueGhostGlare.png", 256, 256, Kind::Glow, softGlare(kBlue)},
     {"spriteCluster.png", 1024, 1024, Kind::Cluster,
      P.color_(kCool).core_(kPink).count_(28).spikes_(6).size_(0.7f).width_(0.08f).soft_(0.004f).fill_(0.7f).rim_(0.5f).seed_(5)},
-    {"blueBlob.png", 1024, 1024, Kind::Disc, blob(kBlue, kCool)},
+    {"blueBlob.png", 1024, 1024, Kind::Disc, blob(kBlue, kCool).size_(0.62f).soft_(0.2f).fill_(0.32f).curve_(0.45f).halo_(0.1f)},
     {"streak.png", 512, 128, Kind::Streak, streakP(kBlue, kCoolWhite, 0.05f, 0.15f)},
     {"dash.png", 512, 128, Kind::Dash, dashP(kCool, 0.55f, 0.22f, 0.12f)},
     {"doubleDash.png", 512, 256, Kind::Dash, dashP(kCool, 0.5f, 0.08f, 0.05f).count_(2).spacing_(0.35f)},
@@ -174,7 +174,8 @@ const Picture kPictures[] = {
      P.color_(Rgb(0.8f, 0.85f, 1)).size_(0.8f).width_(0.1f).soft_(0.05f).fill_(0.35f).rim_(0.9f).halo_(0.6f).chroma_(0.03f).spectral_(0.3f)},
     {"epochStreaks.png", 512, 256, Kind::Streak, streaks(Rgb(0.75f, 0.85f, 1), 9, 0.6f, 0.03f, 63)},
     {"epochDash.png", 1024, 256, Kind::Dash, P.color_(kWhite).size_(0.45f).width_(0.18f).soft_(0.04f).fill_(0.7f).rim_(0.5f).halo_(0.25f)},
-    {"whiteSquare1.png", 256, 256, Kind::Polygon, P.count_(4).angle_(45).size_(0.7f).soft_(0.02f).fill_(0.8f).rim_(0.3f).width_(0.05f)},
+    {"whiteSquare1.png", 256, 256, Kind::Polygon,
+     P.count_(4).angle_(45).size_(0.6f).curve_(0.35f).soft_(0.22f).fill_(0.1f).hot_(2.5f).spikes_(2)},
 
     // anamorphic blue (6023)
     {"blueGhostGlare.png", 256, 256, Kind::Disc, ghostGlare(kBlue, kCool)},
@@ -263,7 +264,7 @@ const Picture kPictures[] = {
     {"pulseStreak.png", 1024, 128, Kind::Streak, streaks(Rgb(0.6f, 0.5f, 1), 3, 0.1f, 0.06f, 127).halo_(0.4f)},
 
     // rainbow and purple (6058)
-    {"rainbowSpike.png", 1024, 128, Kind::Streak, streakP(kWhite, kWhite, 0.06f, 0.2f).size_(0.85f).chroma_(0.12f).spectral_(0.7f)},
+    {"rainbowSpike.png", 1024, 128, Kind::Streak, streakP(kWhite, kWhite, 0.06f, 0.2f).size_(0.85f).chroma_(0.12f).spectral_(0.7f).falloff_(9.0f)},
     {"superCenterSpike.png", 1024, 1024, Kind::Burst,
      P.color_(kCoolWhite).core_(kWhite).spikes_(2).count_(0).size_(0.95f).width_(0.006f).soft_(0.03f).fill_(0.4f).halo_(0.2f).seed_(131)},
     {"purpleGhostGlare.png", 256, 256, Kind::Disc, ghostGlare(kPurple, kPink)},
