@@ -425,7 +425,7 @@ constexpr RecipeStep k6060[] = {
     element(EdgeFlare, "GlowBallRed2.png", -1.0, 0.15, 1.0),
     element(Element, "sunSprites.png", -0.7, 0.9, 0.13),
     element(Caustic, "sunCurve.png", 0.4, 0.35, 0.5),
-    element(Element, "blueBlob.png", 0.6, 1.0, 0.05).offsetY(0.0),
+    element(Element, "blueBlob.png", 0.6, 0.9, 0.05).offsetY(0.0).initialColor(255, 140, 60),
     element(Dash, "sunStreak.png", -1.0, 1.0, 0.6).offsetY(4.0).aspectRatio(6.0),
     element(Dash, "sunStreak.png", -1.0, 1.0, 0.6).offsetY(-4.0).aspectRatio(6.0),
     element(Dash, "sunDash1.png", 1.6, 0.5, 0.2).offsetY(-4.0).aspectRatio(0.8),
