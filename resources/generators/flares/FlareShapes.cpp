@@ -191,6 +191,9 @@ void streak(Frame& f, const Params& p) {
     }
     const float halfLen = p.size * f.ex;
     f.addAll([&](float x, float y) {
+        // the haze fades out well inside a flat picture's height instead of
+        // ending at its border (streaks are shown stretched many times)
+        const float haze = p.halo * (1.0f - smooth(0.45f, 0.85f, std::fabs(y) / f.ey));
         Rgb c;
         for (const Line& l : lines) {
             const float len = halfLen * l.len;
@@ -203,7 +206,7 @@ void streak(Frame& f, const Params& p) {
             if (t >= 1.0f + p.chroma) continue;
             const float wdt = l.width * (1.0f - 0.4f * std::min(t, 1.0f)) + 0.6f * f.px;
             const float dy = y - l.y;
-            const float across = gauss(dy / wdt) + p.halo * gauss(dy / (wdt * 7.0f));
+            const float across = gauss(dy / wdt) + haze * gauss(dy / (wdt * 7.0f));
             Rgb col = mix(p.core, p.color, smooth(0.0f, 0.35f, t));
             if (p.spectral > 0) col = mix(col, spectrum(0.5f + dy / (wdt * 3.0f)), p.spectral);
             if (p.chroma > 0) {

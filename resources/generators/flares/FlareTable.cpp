@@ -92,7 +92,7 @@ const Picture kPictures[] = {
          .halo_(0.1f).rim_(0.6f).seed_(3)},
     {"softBlueGhostGlare.png", 256, 256, Kind::Glow, softGlare(kBlue)},
     {"spriteCluster.png", 1024, 1024, Kind::Cluster,
-     P.color_(kCool).core_(kPink).count_(28).spikes_(6).size_(0.7f).width_(0.08f).soft_(0.004f).fill_(0.7f).rim_(0.5f).seed_(5)},
+     P.color_(kCool).core_(kPink).count_(28).spikes_(6).size_(0.7f).width_(0.08f).soft_(0.012f).fill_(0.32f).rim_(0.45f).seed_(5)},
     {"blueBlob.png", 1024, 1024, Kind::Disc, blob(kBlue, kCool, 0.32f)},
     {"streak.png", 512, 128, Kind::Streak, streakP(kBlue, kCoolWhite, 0.05f, 0.15f)},
     {"dash.png", 512, 128, Kind::Dash, dashP(kCool, 0.55f, 0.22f, 0.12f)},
@@ -281,7 +281,7 @@ const Picture kPictures[] = {
     // warm suns (6060 to 6063)
     {"warmWideGlow.png", 512, 512, Kind::Glow, wideGlow(kWarm, kWarmWhite)},
     {"sunSprites.png", 512, 512, Kind::Cluster,
-     P.color_(kWarm).core_(kGold).count_(24).spikes_(6).size_(0.45f).width_(0.08f).soft_(0.006f).fill_(0.6f).rim_(0.5f).seed_(141)},
+     P.color_(kWarm).core_(kGold).count_(24).spikes_(6).size_(0.45f).width_(0.08f).soft_(0.014f).fill_(0.3f).rim_(0.45f).seed_(141)},
     {"sunCurve.png", 512, 512, Kind::Arc, arcP(kOrange, kWarmWhite, 0.8f, 0.5f, 0.04f)},
     {"sunStreak.png", 512, 128, Kind::Streak, streakP(kOrange, kWarmWhite, 0.05f, 0.2f)},
     {"sunDash1.png", 512, 128, Kind::Dash, dashP(kWarm, 0.55f, 0.22f, 0.12f)},
