@@ -379,7 +379,7 @@ constexpr RecipeStep k6058[] = {
     element(EdgeFlare, "purpleGhostGlare.png", 1.0, 0.8, 1.8),
     element(EdgeFlare, "streakBlue.png", 1.0, 0.5, 0.8).clearRotateToSource(),
     element(SourceElement, "streakBlue.png", 1.0, 0.8, 0.3).offsetY(0.0).aspectRatio(8.0),
-    element(ChromaRing, "sunChroma.png", 0.8, 0.3, 0.1),
+    element(ChromaRing, "sunChroma.png", 0.8, 0.2, 0.1),
     element(CenterFlare, "haloChroma.png", 1.0, 0.2, 0.6),
     element(Element, "bigPentagonBlue.png", -0.6, 0.06, 0.6),
     element(Element, "SpotBlue.png", 0.5, 0.25, 0.12),
