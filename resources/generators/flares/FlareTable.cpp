@@ -37,10 +37,10 @@ constexpr Params discRing(Rgb color) {
     return P.color_(color).size_(0.75f).width_(0.02f).fill_(0.06f).halo_(0.15f).chroma_(0.02f).spectral_(0.3f).gain_(0.7f);
 }
 constexpr Params triangle(Rgb color) {
-    return P.color_(color).core_(color).count_(3).size_(0.75f).soft_(0.015f).fill_(0.4f).rim_(0.6f).width_(0.04f).chroma_(0.02f);
+    return P.color_(color).core_(color).count_(3).size_(0.75f).soft_(0.02f).fill_(0.22f).rim_(0.6f).width_(0.04f).chroma_(0.02f);
 }
 constexpr Params laserDisc(Rgb color) {
-    return P.color_(color).core_(color).size_(0.75f).soft_(0.03f).fill_(0.6f).rim_(0.5f).width_(0.06f).chroma_(0.01f);
+    return P.color_(color).core_(color).size_(0.75f).soft_(0.03f).fill_(0.4f).rim_(0.5f).width_(0.06f).chroma_(0.01f);
 }
 constexpr Params energyBurst(Rgb color) {
     return P.color_(color).core_(kWhite).soft_(0.08f).fill_(0.6f).halo_(0.4f).spikes_(2).count_(24).size_(0.85f)
