@@ -370,7 +370,7 @@ void polygon(Frame& f, const Params& p) {
             if (p.halo > 0) v += p.halo * std::exp(-std::max(d, 0.0f) / (p.size * 0.2f)) * 0.4f;
             if (p.hot > 0) {   // glint: a hot spot, its glow and (spikes 2) a cross of rays along the sides
                 const float rr = r * p.size;
-                v += p.hot * (gauss(rr / (p.size * 0.12f)) + 0.2f * gauss(rr / (p.size * 0.35f)));
+                v += p.hot * (gauss(rr / (p.size * 0.2f)) + 0.25f * gauss(rr / (p.size * 0.5f)));
                 if (p.spikes == 2) {
                     float u = xx, w = yy;
                     rotate(p.angle - 45.0f, u, w);
@@ -379,7 +379,7 @@ void polygon(Frame& f, const Params& p) {
                         if (t >= 1) return 0.0f;
                         return sq(1.0f - t) * gauss(across / (p.size * (0.02f + 0.03f * t) + f.px));
                     };
-                    v += p.hot * 0.3f * (ray(u, w) + ray(w, u));
+                    v += p.hot * 0.35f * (ray(u, w) + ray(w, u));
                 }
             }
             return v;
