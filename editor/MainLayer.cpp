@@ -450,20 +450,27 @@ void MainLayer::restoreEffect(int slot, const TZEffectLayerPtr& stored) {
 
 // ---- Filter, texture, photo adjustments ----
 
-void MainLayer::setLensFilter(int filterID) {
-    restoreLensFilter(filterID);
-    if (filterID != 0)
-        if (AppDelegate* hub = AppDelegate::get()) hub->updateSessionState();
-}
-
-void MainLayer::restoreLensFilter(int filterID) {
+void MainLayer::applyLensFilter(int filterID) {
     currentFilterID_ = filterID;
     lensFilter_->setLensFilter(filterID);
     lensFilter_->updateSize(photoSize());
     if (TZImagePtr photo = mainImage()) photo->setLensFilter(filterID);
 }
 
-void MainLayer::resetFilter() { restoreLensFilter(0); }
+void MainLayer::setLensFilter(int filterID) {
+    // The photo and the overlay only; the slots keep their own filter.
+    applyLensFilter(filterID);
+    if (filterID != 0)
+        if (AppDelegate* hub = AppDelegate::get()) hub->updateSessionState();
+}
+
+void MainLayer::restoreLensFilter(int filterID) {
+    applyLensFilter(filterID);
+    for (int slot = kFirstSlot; slot < kFirstSlot + kSlotCount; ++slot)
+        if (TZEffectLayerPtr layer = effectLayer(slot)) layerSetEffectLayerFilter(*layer, filterID);
+}
+
+void MainLayer::resetFilter() { applyLensFilter(0); }
 
 void MainLayer::setLensTexture(int textureID) {
     currentTextureID_ = textureID;
