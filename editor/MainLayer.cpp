@@ -156,13 +156,9 @@ void MainLayer::resetCanvasPlacement() {
     viewShift_ = {};
 }
 
-void MainLayer::restorePicture(TZImagePtr photo) {
+void MainLayer::placePicture(const TZImagePtr& photo) {
     purgeTextures();
     resetCanvasPlacement();
-    if (!photo) {
-        ORV_LOG("MainLayer::setPicture: no photo");
-        return;
-    }
     const Size win = winSize();
     mainImage_ = photo;
     photo->setPosition({win.width / 2, win.height / 2});
@@ -171,12 +167,21 @@ void MainLayer::restorePicture(TZImagePtr photo) {
     canvasLayer_->addChild(photo, kPhotoZ);
 }
 
+void MainLayer::restorePicture(TZImagePtr photo) {
+    if (!photo) {
+        ORV_LOG("MainLayer::restorePicture: no photo");
+        return;
+    }
+    placePicture(photo);
+    updateView();
+}
+
 void MainLayer::setPicture(TZImagePtr photo) {
     if (!photo) {
         ORV_LOG("MainLayer::setPicture: no photo");
         return;
     }
-    restorePicture(std::move(photo));
+    placePicture(photo);
     resetSession();
     resetLayers();
     updateView();

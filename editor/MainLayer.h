@@ -218,6 +218,8 @@ private:
     void blinkTimer();
     void addLoadingCover();
     void resetCanvasPlacement();
+    // The photo made current and put on the canvas, the view reset.
+    void placePicture(const TZImagePtr& photo);
     MainLayerToolbar* toolbar() const { return interfaceLayer_; }
 
     engine::LayerPtr canvasLayer_;

@@ -294,6 +294,21 @@ TEST_F(MainLayerTest, PadRelayoutAndOrientation) {
     services::DeviceProfile::setCurrentOrientation(services::DeviceOrientation::FaceDown);
     EXPECT_EQ(canvas_->getCurrentDeviceOrientation(), 4);
 
+    // A restored photo keeps the slots and is laid out for the orientation.
+    catalogue_->recipes[5] = [](TZEffectLayer&) {};
+    canvas_->replaceCurrentEffect(5);
+    services::DeviceProfile::setCurrentOrientation(services::DeviceOrientation::LandscapeLeft);
+    canvas_->setViewScale(2);
+    canvas_->canvasLayer()->setScale(2);
+    const int updates = toolbar_.viewUpdates;
+    canvas_->removeMainImage();
+    TZImagePtr restored = TZImage::spriteWithCGImage(solidImage(30, 20, 5, 5, 5, 255));
+    canvas_->restorePicture(restored);
+    EXPECT_EQ(canvas_->mainImage(), restored);
+    EXPECT_EQ(canvas_->getEffectCount(), 1);
+    EXPECT_FLOAT_EQ(canvas_->viewScale(), 1);
+    EXPECT_EQ(canvas_->previousDeviceOrientation(), 3);
+    EXPECT_EQ(toolbar_.viewUpdates, updates + 1);
 }
 
 TEST_F(MainLayerTest, MessagesGrowInFadeAndGo) {
