@@ -156,13 +156,9 @@ void MainLayer::resetCanvasPlacement() {
     viewShift_ = {};
 }
 
-void MainLayer::restorePicture(TZImagePtr photo) {
+void MainLayer::placePicture(const TZImagePtr& photo) {
     purgeTextures();
     resetCanvasPlacement();
-    if (!photo) {
-        ORV_LOG("MainLayer::setPicture: no photo");
-        return;
-    }
     const Size win = winSize();
     mainImage_ = photo;
     photo->setPosition({win.width / 2, win.height / 2});
@@ -171,12 +167,21 @@ void MainLayer::restorePicture(TZImagePtr photo) {
     canvasLayer_->addChild(photo, kPhotoZ);
 }
 
+void MainLayer::restorePicture(TZImagePtr photo) {
+    if (!photo) {
+        ORV_LOG("MainLayer::restorePicture: no photo");
+        return;
+    }
+    placePicture(photo);
+    updateView();
+}
+
 void MainLayer::setPicture(TZImagePtr photo) {
     if (!photo) {
         ORV_LOG("MainLayer::setPicture: no photo");
         return;
     }
-    restorePicture(std::move(photo));
+    placePicture(photo);
     resetSession();
     resetLayers();
     updateView();
@@ -450,20 +455,27 @@ void MainLayer::restoreEffect(int slot, const TZEffectLayerPtr& stored) {
 
 // ---- Filter, texture, photo adjustments ----
 
-void MainLayer::setLensFilter(int filterID) {
-    restoreLensFilter(filterID);
-    if (filterID != 0)
-        if (AppDelegate* hub = AppDelegate::get()) hub->updateSessionState();
-}
-
-void MainLayer::restoreLensFilter(int filterID) {
+void MainLayer::applyLensFilter(int filterID) {
     currentFilterID_ = filterID;
     lensFilter_->setLensFilter(filterID);
     lensFilter_->updateSize(photoSize());
     if (TZImagePtr photo = mainImage()) photo->setLensFilter(filterID);
 }
 
-void MainLayer::resetFilter() { restoreLensFilter(0); }
+void MainLayer::setLensFilter(int filterID) {
+    // The photo and the overlay only; the slots keep their own filter.
+    applyLensFilter(filterID);
+    if (filterID != 0)
+        if (AppDelegate* hub = AppDelegate::get()) hub->updateSessionState();
+}
+
+void MainLayer::restoreLensFilter(int filterID) {
+    applyLensFilter(filterID);
+    for (int slot = kFirstSlot; slot < kFirstSlot + kSlotCount; ++slot)
+        if (TZEffectLayerPtr layer = effectLayer(slot)) layerSetEffectLayerFilter(*layer, filterID);
+}
+
+void MainLayer::resetFilter() { applyLensFilter(0); }
 
 void MainLayer::setLensTexture(int textureID) {
     currentTextureID_ = textureID;

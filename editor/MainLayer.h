@@ -213,9 +213,13 @@ private:
     // current and mask target, the view refitted, placed at the centre.
     TZEffectLayerPtr installEffect(int slot, int effectID, const std::shared_ptr<TZElementProperties>& record);
     void makeCurrent(int slot, const TZEffectLayerPtr& layer);
+    // The preset on the photo and the filter overlay (not the slots).
+    void applyLensFilter(int filterID);
     void blinkTimer();
     void addLoadingCover();
     void resetCanvasPlacement();
+    // The photo made current and put on the canvas, the view reset.
+    void placePicture(const TZImagePtr& photo);
     MainLayerToolbar* toolbar() const { return interfaceLayer_; }
 
     engine::LayerPtr canvasLayer_;

@@ -58,6 +58,10 @@ protected:
         writePNG(dir_.file("photo.png"), photo);
         writePNG(dir_.file("grey.png"), solidImage(300, 200, 60, 60, 60, 255));
         writeFile(dir_.file("notes.txt"), {'h', 'e', 'l', 'l', 'o'});
+        // A JPEG cut off after its first half.
+        std::optional<gfx::Bytes> jpeg = gfx::encodeJPEG(photo, 0.9f);
+        ASSERT_TRUE(jpeg);
+        writeFile(dir_.file("cut.jpg"), std::vector<uint8_t>(jpeg->begin(), jpeg->begin() + jpeg->size() / 2));
     }
     Outcome run(std::vector<std::string> args) { return runProgram(args, dir_.file("stderr.txt")); }
     std::string file(const std::string& name) const { return dir_.file(name); }
@@ -155,6 +159,7 @@ TEST_F(ExportCommandTest, BadInputLeavesOutAsItWas) {
         {"missing file", {file("absent.png")}},
         {"unreadable file", {dir_.path()}},
         {"not an image", {file("notes.txt")}},
+        {"truncated JPEG", {file("cut.jpg")}},
         {"unlisted effect", {"--effect", "99", file("photo.png")}},
         {"unknown device", {"--device", "Phone99,9", file("photo.png")}},
         {"bad light", {"--effect", "6001@1", file("photo.png")}},
@@ -194,7 +199,7 @@ TEST_F(ExportCommandTest, BadInputLeavesOutAsItWas) {
     }
     EXPECT_FALSE(foundation::FileSystem::fileExists(file("out.gif")));
     EXPECT_FALSE(foundation::FileSystem::fileExists(file("out")));
-    EXPECT_EQ(foundation::FileSystem::contentsOfDirectory(dir_.path()).size(), 5u);  // no temporary left
+    EXPECT_EQ(foundation::FileSystem::contentsOfDirectory(dir_.path()).size(), 6u);  // no temporary left
 }
 
 TEST(ExportCommandParse, ReadsEveryOption) {

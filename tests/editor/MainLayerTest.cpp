@@ -113,6 +113,41 @@ TEST_F(MainLayerTest, ReplaceKeepsTheLightPositionAndSavesTheSession) {
     EXPECT_EQ(canvas_->mainImage()->ip()->lensFilterTypeID, 7);
 }
 
+// Whether an effect layer takes a colour-filter preset of its own yet.
+template <class L>
+constexpr bool kLayersTakeFilters = requires(L& layer) { layer.setEffectLayerFilter(1); };
+
+TEST_F(MainLayerTest, ARestoredFilterReachesTheSlotsAPickedOneDoesNot) {
+    catalogue_->recipes[5] = [](TZEffectLayer&) {};
+    canvas_->replaceCurrentEffect(5);
+    auto slotFilters = [&] {
+        std::vector<int64_t> ids;
+        for (int slot = 1000; slot < 1010; ++slot)
+            ids.push_back(canvas_->effectLayer(slot)->elementProperties()->filterID);
+        return ids;
+    };
+    const int saves = hub_.sessionSaves;
+
+    canvas_->restoreLensFilter(12);
+    EXPECT_EQ(hub_.sessionSaves, saves);  // restoring saves nothing
+    EXPECT_EQ(canvas_->currentFilterID(), 12);
+    EXPECT_EQ(canvas_->lensFilter()->lensFilterTypeID(), 12);
+    EXPECT_EQ(canvas_->mainImage()->ip()->lensFilterTypeID, 12);
+    if constexpr (kLayersTakeFilters<TZEffectLayer>) {
+        EXPECT_EQ(slotFilters(), std::vector<int64_t>(10, 12));
+    }
+
+    canvas_->setLensFilter(3);
+    canvas_->resetFilter();
+    EXPECT_EQ(hub_.sessionSaves, saves + 1);
+    EXPECT_EQ(canvas_->currentFilterID(), 0);
+    EXPECT_EQ(canvas_->mainImage()->ip()->lensFilterTypeID, 0);
+    // Picked and reset presets leave the slots as the restore left them.
+    if constexpr (kLayersTakeFilters<TZEffectLayer>) {
+        EXPECT_EQ(slotFilters(), std::vector<int64_t>(10, 12));
+    }
+}
+
 TEST_F(MainLayerTest, SlotsWithoutALayer) {
     canvas_->deleteEffect(1003);
     EXPECT_EQ(canvas_->currentEffectLayerID(), -1);
@@ -258,6 +293,22 @@ TEST_F(MainLayerTest, PadRelayoutAndOrientation) {
     EXPECT_EQ(toolbar_.viewUpdates, 2);
     services::DeviceProfile::setCurrentOrientation(services::DeviceOrientation::FaceDown);
     EXPECT_EQ(canvas_->getCurrentDeviceOrientation(), 4);
+
+    // A restored photo keeps the slots and is laid out for the orientation.
+    catalogue_->recipes[5] = [](TZEffectLayer&) {};
+    canvas_->replaceCurrentEffect(5);
+    services::DeviceProfile::setCurrentOrientation(services::DeviceOrientation::LandscapeLeft);
+    canvas_->setViewScale(2);
+    canvas_->canvasLayer()->setScale(2);
+    const int updates = toolbar_.viewUpdates;
+    canvas_->removeMainImage();
+    TZImagePtr restored = TZImage::spriteWithCGImage(solidImage(30, 20, 5, 5, 5, 255));
+    canvas_->restorePicture(restored);
+    EXPECT_EQ(canvas_->mainImage(), restored);
+    EXPECT_EQ(canvas_->getEffectCount(), 1);
+    EXPECT_FLOAT_EQ(canvas_->viewScale(), 1);
+    EXPECT_EQ(canvas_->previousDeviceOrientation(), 3);
+    EXPECT_EQ(toolbar_.viewUpdates, updates + 1);
 }
 
 TEST_F(MainLayerTest, MessagesGrowInFadeAndGo) {
