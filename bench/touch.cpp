@@ -23,20 +23,20 @@ struct Strip : TargetedTouchDelegate {
     double x0, x1;
     long calls = 0;
     Strip(double a, double b) : x0(a), x1(b) {}
-    bool ccTouchBegan(Touch& t) override {
+    bool touchBegan(Touch& t) override {
         ++calls;
         double x = t.locationInView().x;
         return x >= x0 && x < x1;
     }
-    void ccTouchMoved(Touch&) override { ++calls; }
-    void ccTouchEnded(Touch&) override { ++calls; }
+    void touchMoved(Touch&) override { ++calls; }
+    void touchEnded(Touch&) override { ++calls; }
 };
 
 struct Canvas : StandardTouchDelegate {
     long calls = 0;
-    void ccTouchesBegan(const TouchSet& s) override { calls += long(s.size()); }
-    void ccTouchesMoved(const TouchSet& s) override { calls += long(s.size()); }
-    void ccTouchesEnded(const TouchSet& s) override { calls += long(s.size()); }
+    void touchesBegan(const TouchSet& s) override { calls += long(s.size()); }
+    void touchesMoved(const TouchSet& s) override { calls += long(s.size()); }
+    void touchesEnded(const TouchSet& s) override { calls += long(s.size()); }
 };
 
 struct Setup {
@@ -82,14 +82,14 @@ void BM_DirectCalls(benchmark::State& state) {
         for (const auto& t : s.touches) {
             one[0] = t;
             for (auto& st : s.strips)
-                if (st->ccTouchBegan(*t)) {
-                    st->ccTouchMoved(*t);
-                    st->ccTouchEnded(*t);
+                if (st->touchBegan(*t)) {
+                    st->touchMoved(*t);
+                    st->touchEnded(*t);
                 }
             for (auto& c : s.canvases) {
-                c->ccTouchesBegan(one);
-                c->ccTouchesMoved(one);
-                c->ccTouchesEnded(one);
+                c->touchesBegan(one);
+                c->touchesMoved(one);
+                c->touchesEnded(one);
             }
         }
         benchmark::DoNotOptimize(s.strips.front()->calls);

@@ -28,6 +28,15 @@ bool TZEffectDefinitions::createEffect(int effectID, const std::shared_ptr<Recip
     return run(effectID, *target);
 }
 
+void TZEffectDefinitions::setEffectLayer(std::weak_ptr<TZEffectLayer> layer) {
+    effectLayer_ = std::move(layer);
+    if (effectLayer_.expired()) {
+        factory_.reset();
+    } else {
+        factory_ = std::make_shared<LayerElementFactory>(effectLayer_);
+    }
+}
+
 bool TZEffectDefinitions::run(int effectID, RecipeElementFactory& target) {
     target.setEffectID(static_cast<float>(effectID));
     engine::TextureCache::sharedTextureCache().removeUnusedTextures();

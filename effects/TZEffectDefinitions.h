@@ -38,8 +38,10 @@ public:
     const RecipeBook& recipeBook() const { return *book_; }
 
     std::shared_ptr<TZEffectLayer> effectLayer() const { return effectLayer_.lock(); }
-    void setEffectLayer(std::weak_ptr<TZEffectLayer> layer) { effectLayer_ = std::move(layer); }
-    // Where the spreads and arrays put their elements (the last target filled).
+    // The spreads and arrays add to this layer from now on.
+    void setEffectLayer(std::weak_ptr<TZEffectLayer> layer);
+    // Where the spreads and arrays put their elements (the last target filled,
+    // or the layer given to setEffectLayer).
     const std::shared_ptr<RecipeElementFactory>& elementFactory() const { return factory_; }
     void setElementFactory(std::shared_ptr<RecipeElementFactory> factory) { factory_ = std::move(factory); }
 

@@ -3,7 +3,7 @@
 // layer with enabled, selected and highlighted state, a table of actions
 // keyed by event bits, and targeted touch handling (priority kTouchPriority,
 // swallowing the touches it claims) while it is in the running scene.
-// Subclasses claim touches in ccTouchBegan.
+// Subclasses claim touches in touchBegan.
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -68,7 +68,7 @@ MenuItemPtr Menu::itemForTouch(Touch& touch) {
     return nullptr;
 }
 
-bool Menu::ccTouchBegan(Touch& touch) {
+bool Menu::touchBegan(Touch& touch) {
     if (state_ != State::Waiting || !isVisibleInTree()) return false;
     auto item = itemForTouch(touch);
     if (!item) return false;
@@ -78,7 +78,7 @@ bool Menu::ccTouchBegan(Touch& touch) {
     return true;
 }
 
-void Menu::ccTouchMoved(Touch& touch) {
+void Menu::touchMoved(Touch& touch) {
     if (state_ != State::TrackingTouch) return;
     auto current = itemForTouch(touch);
     auto previous = selectedItem_.lock();
@@ -88,7 +88,7 @@ void Menu::ccTouchMoved(Touch& touch) {
     if (current) current->selected();
 }
 
-void Menu::ccTouchEnded(Touch&) {
+void Menu::touchEnded(Touch&) {
     if (state_ != State::TrackingTouch) return;
     state_ = State::Waiting;
     // Held through the callback, which may close whatever owns the menu.
@@ -100,7 +100,7 @@ void Menu::ccTouchEnded(Touch&) {
     }
 }
 
-void Menu::ccTouchCancelled(Touch&) {
+void Menu::touchCancelled(Touch&) {
     if (state_ != State::TrackingTouch) return;
     state_ = State::Waiting;
     auto item = selectedItem_.lock();

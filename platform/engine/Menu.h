@@ -38,10 +38,10 @@ public:
     MenuItemPtr selectedItem() const { return selectedItem_.lock(); }
 
     void registerWithTouchDispatcher() override;
-    bool ccTouchBegan(Touch& touch) override;
-    void ccTouchMoved(Touch& touch) override;
-    void ccTouchEnded(Touch& touch) override;
-    void ccTouchCancelled(Touch& touch) override;
+    bool touchBegan(Touch& touch) override;
+    void touchMoved(Touch& touch) override;
+    void touchEnded(Touch& touch) override;
+    void touchCancelled(Touch& touch) override;
 
     // Leaving the scene drops a tracked touch (highlight removed).
     void onExit() override;

@@ -155,7 +155,7 @@ void TouchDispatcher::dispatchTargeted(Touch& touch, Phase phase, bool& swallowe
         TargetedTouchDelegate* d = targeted_[i].targeted;
         bool claimed = false;
         if (phase == Phase::Began) {
-            claimed = d->ccTouchBegan(touch);
+            claimed = d->touchBegan(touch);
             Handler& h = targeted_[i];
             if (claimed && h.removed) {
                 // Removed during its own call: the claim still swallows.
@@ -167,9 +167,9 @@ void TouchDispatcher::dispatchTargeted(Touch& touch, Phase phase, bool& swallowe
             claimed = true;
             if (phase != Phase::Moved) targeted_[i].claimed.erase(claim);
             switch (phase) {
-            case Phase::Moved: d->ccTouchMoved(touch); break;
-            case Phase::Ended: d->ccTouchEnded(touch); break;
-            default: d->ccTouchCancelled(touch); break;
+            case Phase::Moved: d->touchMoved(touch); break;
+            case Phase::Ended: d->touchEnded(touch); break;
+            default: d->touchCancelled(touch); break;
             }
         }
         if (claimed && targeted_[i].swallows) swallowed = true;
@@ -216,10 +216,10 @@ void TouchDispatcher::dispatch(const TouchSet& touches, Phase phase) {
             }
             StandardTouchDelegate* d = standard_[i].standard;
             switch (phase) {
-            case Phase::Began: d->ccTouchesBegan(rest); break;
-            case Phase::Moved: d->ccTouchesMoved(rest); break;
-            case Phase::Ended: d->ccTouchesEnded(rest); break;
-            case Phase::Cancelled: d->ccTouchesCancelled(rest); break;
+            case Phase::Began: d->touchesBegan(rest); break;
+            case Phase::Moved: d->touchesMoved(rest); break;
+            case Phase::Ended: d->touchesEnded(rest); break;
+            case Phase::Cancelled: d->touchesCancelled(rest); break;
             }
         }
     }

@@ -3,7 +3,7 @@
 // dispatcher, which hands them to two kinds of delegates:
 //
 // - targeted (one touch at a time): sorted by priority, lower first, ties in
-//   registration order. Each gets ccTouchBegan for every new touch and
+//   registration order. Each gets touchBegan for every new touch and
 //   claims it by returning true; the later phases of a claimed touch go to
 //   its claimers only. A delegate that swallows withholds the touches it
 //   claims from every delegate after it, targeted or standard.
@@ -33,18 +33,18 @@ public:
 class TargetedTouchDelegate : public virtual TouchDelegate {
 public:
     // True claims the touch.
-    virtual bool ccTouchBegan(Touch&) { return false; }
-    virtual void ccTouchMoved(Touch&) {}
-    virtual void ccTouchEnded(Touch&) {}
-    virtual void ccTouchCancelled(Touch&) {}
+    virtual bool touchBegan(Touch&) { return false; }
+    virtual void touchMoved(Touch&) {}
+    virtual void touchEnded(Touch&) {}
+    virtual void touchCancelled(Touch&) {}
 };
 
 class StandardTouchDelegate : public virtual TouchDelegate {
 public:
-    virtual void ccTouchesBegan(const TouchSet&) {}
-    virtual void ccTouchesMoved(const TouchSet&) {}
-    virtual void ccTouchesEnded(const TouchSet&) {}
-    virtual void ccTouchesCancelled(const TouchSet&) {}
+    virtual void touchesBegan(const TouchSet&) {}
+    virtual void touchesMoved(const TouchSet&) {}
+    virtual void touchesEnded(const TouchSet&) {}
+    virtual void touchesCancelled(const TouchSet&) {}
 };
 
 class TouchDispatcher : public std::enable_shared_from_this<TouchDispatcher> {

@@ -145,9 +145,28 @@ TEST_F(CatalogueBundle, FilterAndTextureIdsAreComplete) {
     EXPECT_EQ(idsOf(factory.textureIcons()), textures);
 }
 
-// Informational until the icon and picture generators land: then every file
-// the catalogue names must exist.
+// Every file the catalogue names must exist. The lens-flare list's icons
+// (plain and "-hd") are made by the icon generator and checked hard; the
+// other lists' icons, the category buttons and the sample photos are reported
+// until their generators land.
 TEST_F(CatalogueBundle, NamedFilesExist) {
+    TZEffectFactory lensFlares;
+    {
+        foundation::Log::Capture quiet;
+        lensFlares.loadEffectIcons("TZEffects_LensFlare");
+    }
+    ASSERT_EQ(lensFlares.effectIcons().size(), 26u);
+    const std::filesystem::path dir(bundleDir());
+    for (const TZEffect& entry : lensFlares.effectIcons()) {
+        SCOPED_TRACE(entry.name);
+        const std::string& icon = entry.iconPath;
+        const size_t dot = icon.rfind('.');
+        ASSERT_NE(dot, std::string::npos) << icon;
+        for (const std::string& name : {icon, icon.substr(0, dot) + "-hd" + icon.substr(dot)})
+            EXPECT_TRUE(std::filesystem::is_regular_file(dir / name)) << name << " is not in the bundle";
+    }
+    if (HasFailure()) return;
+
     std::vector<std::string> missing = missingCatalogueFiles(factory, bundleDir());
     if (!missing.empty()) {
         std::string list;

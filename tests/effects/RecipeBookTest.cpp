@@ -694,6 +694,17 @@ TEST_F(RecipeLayerTest, EdgeSpreadsColourTheSpritesAndSetTheirTriggers) {
     EXPECT_EQ(last->triggerIn(), 500.0f);
     EXPECT_EQ(last->color(), (engine::Color3B{0x10, 0x20, 0x30}));
     EXPECT_EQ(last->e0()->depth, 0.29f);
+
+    // The effect layer set by its accessor is where the spreads add next.
+    auto other = TZEffectLayer::create({300, 400});
+    definitions.setEffectLayer(other);
+    EXPECT_EQ(definitions.effectLayer(), other);
+    definitions.createEdgeSpread("glow.png", 0.5f, 1.0f, 0);
+    EXPECT_EQ(other->children().size(), 8u);
+    EXPECT_EQ(layer->children().size(), 8u);
+    definitions.setEffectLayer({});
+    definitions.createEdgeSpread("glow.png", 0.5f, 1.0f, 0);
+    EXPECT_EQ(other->children().size(), 8u);
 }
 
 TEST_F(RecipeLayerTest, AnIdWithoutARecipeLeavesTheLayerEmpty) {

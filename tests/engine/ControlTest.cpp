@@ -20,18 +20,18 @@ namespace {
 // 128 at the release.
 class DragControl : public Control {
 public:
-    bool ccTouchBegan(Touch& t) override {
+    bool touchBegan(Touch& t) override {
         if (!isTouchInside(t) || !isEnabled() || !visible() || !hasVisibleParents()) return false;
         last = locationFromTouch(t);
         setSelected(true);
         sendActionsForControlEvents(ControlEventTouchDown);
         return true;
     }
-    void ccTouchMoved(Touch& t) override {
+    void touchMoved(Touch& t) override {
         last = locationFromTouch(t);
         sendActionsForControlEvents(ControlEventValueChanged);
     }
-    void ccTouchEnded(Touch&) override {
+    void touchEnded(Touch&) override {
         setSelected(false);
         sendActionsForControlEvents(ControlEventTouchCancel);
     }
@@ -40,7 +40,7 @@ public:
 
 class Canvas : public StandardTouchDelegate {
 public:
-    void ccTouchesBegan(const TouchSet&) override { ++began; }
+    void touchesBegan(const TouchSet&) override { ++began; }
     int began = 0;
 };
 

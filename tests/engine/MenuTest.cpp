@@ -20,7 +20,7 @@ namespace {
 // An all-at-once delegate standing in for the canvas under the menus.
 class Canvas : public StandardTouchDelegate {
 public:
-    void ccTouchesBegan(const TouchSet& s) override { began += int(s.size()); }
+    void touchesBegan(const TouchSet& s) override { began += int(s.size()); }
     int began = 0;
 };
 

@@ -25,17 +25,17 @@ public:
     Targeted(std::string name, Log& log, bool claims = true) : name_(std::move(name)), log_(log) {
         claim = [claims](Touch&) { return claims; };
     }
-    bool ccTouchBegan(Touch& t) override {
+    bool touchBegan(Touch& t) override {
         record("b", t);
         if (onBegan) onBegan(t);
         return claim(t);
     }
-    void ccTouchMoved(Touch& t) override { record("m", t); }
-    void ccTouchEnded(Touch& t) override {
+    void touchMoved(Touch& t) override { record("m", t); }
+    void touchEnded(Touch& t) override {
         record("e", t);
         if (onEnded) onEnded(t);
     }
-    void ccTouchCancelled(Touch& t) override { record("c", t); }
+    void touchCancelled(Touch& t) override { record("c", t); }
 
     std::function<bool(Touch&)> claim;
     std::function<void(Touch&)> onBegan, onEnded;
@@ -50,13 +50,13 @@ private:
 class Standard : public StandardTouchDelegate {
 public:
     Standard(std::string name, Log& log) : name_(std::move(name)), log_(log) {}
-    void ccTouchesBegan(const TouchSet& s) override {
+    void touchesBegan(const TouchSet& s) override {
         record("B", s);
         if (onBegan) onBegan();
     }
-    void ccTouchesMoved(const TouchSet& s) override { record("M", s); }
-    void ccTouchesEnded(const TouchSet& s) override { record("E", s); }
-    void ccTouchesCancelled(const TouchSet& s) override { record("C", s); }
+    void touchesMoved(const TouchSet& s) override { record("M", s); }
+    void touchesEnded(const TouchSet& s) override { record("E", s); }
+    void touchesCancelled(const TouchSet& s) override { record("C", s); }
     std::function<void()> onBegan;
 
 private:
@@ -289,11 +289,11 @@ public:
         else
             Layer::registerWithTouchDispatcher();
     }
-    bool ccTouchBegan(Touch&) override {
+    bool touchBegan(Touch&) override {
         log_.push_back("layer:b");
         return true;
     }
-    void ccTouchesBegan(const TouchSet&) override { log_.push_back("layer:B"); }
+    void touchesBegan(const TouchSet&) override { log_.push_back("layer:B"); }
 
 private:
     Log& log_;

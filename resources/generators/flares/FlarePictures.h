@@ -44,6 +44,8 @@ struct Params {
     float curve = 0.0f;   // iris blade roundness, arc bulge, streak spread
     float spacing = 0.0f; // distance between repeated shapes
     float cut = -9.0f;    // discs: keep only y above this line
+    float hot = 0.0f;     // polygons: hot centre spot (and its cross of glint rays with spikes 2)
+    float falloff = 0.0f; // streaks: extra fade along the length, bright centre and dark ends
     int count = 0;        // sides, rays, lines, dots, blocks, rings, sprites
     int spikes = 0;       // major spikes of bursts; sprite shape of clusters (0 disc, n sides, -1 vertical bar)
     int mode = 0;         // cluster layout: 0 round, 1 along y, 2 along x
@@ -55,6 +57,7 @@ struct Params {
     ORV_PARAM(width, float) ORV_PARAM(soft, float) ORV_PARAM(fill, float) ORV_PARAM(rim, float)
     ORV_PARAM(halo, float) ORV_PARAM(chroma, float) ORV_PARAM(spectral, float) ORV_PARAM(aspect, float)
     ORV_PARAM(angle, float) ORV_PARAM(curve, float) ORV_PARAM(spacing, float) ORV_PARAM(cut, float)
+    ORV_PARAM(hot, float) ORV_PARAM(falloff, float)
     ORV_PARAM(count, int) ORV_PARAM(spikes, int) ORV_PARAM(mode, int) ORV_PARAM(seed, uint32_t)
 #undef ORV_PARAM
 };

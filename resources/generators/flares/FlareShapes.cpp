@@ -191,18 +191,22 @@ void streak(Frame& f, const Params& p) {
     }
     const float halfLen = p.size * f.ex;
     f.addAll([&](float x, float y) {
+        // the haze fades out well inside a flat picture's height instead of
+        // ending at its border (streaks are shown stretched many times)
+        const float haze = p.halo * (1.0f - smooth(0.45f, 0.85f, std::fabs(y) / f.ey));
         Rgb c;
         for (const Line& l : lines) {
             const float len = halfLen * l.len;
             auto profile = [&](float t) {
                 if (t >= 1) return 0.0f;
-                return std::pow(1.0f - t, 1.2f) * (0.5f + 0.5f * std::exp(-4.0f * t));
+                const float v = std::pow(1.0f - t, 1.2f) * (0.5f + 0.5f * std::exp(-4.0f * t));
+                return p.falloff > 0 ? v * std::exp(-p.falloff * t * t) : v;
             };
             const float t = std::fabs(x) / len;
             if (t >= 1.0f + p.chroma) continue;
             const float wdt = l.width * (1.0f - 0.4f * std::min(t, 1.0f)) + 0.6f * f.px;
             const float dy = y - l.y;
-            const float across = gauss(dy / wdt) + p.halo * gauss(dy / (wdt * 7.0f));
+            const float across = gauss(dy / wdt) + haze * gauss(dy / (wdt * 7.0f));
             Rgb col = mix(p.core, p.color, smooth(0.0f, 0.35f, t));
             if (p.spectral > 0) col = mix(col, spectrum(0.5f + dy / (wdt * 3.0f)), p.spectral);
             if (p.chroma > 0) {
@@ -364,6 +368,20 @@ void polygon(Frame& f, const Params& p) {
             float v = p.fill * cover(d, soft) * (0.8f + 0.2f * r * r);
             if (p.rim > 0) v += p.rim * gauss((d + p.width) / p.width) * cover(d, soft * 0.5f);
             if (p.halo > 0) v += p.halo * std::exp(-std::max(d, 0.0f) / (p.size * 0.2f)) * 0.4f;
+            if (p.hot > 0) {   // glint: a hot spot, its glow and (spikes 2) a cross of rays along the sides
+                const float rr = r * p.size;
+                v += p.hot * (gauss(rr / (p.size * 0.2f)) + 0.25f * gauss(rr / (p.size * 0.5f)));
+                if (p.spikes == 2) {
+                    float u = xx, w = yy;
+                    rotate(p.angle - 45.0f, u, w);
+                    auto ray = [&](float along, float across) {
+                        const float t = std::fabs(along) / (p.size * 1.15f);
+                        if (t >= 1) return 0.0f;
+                        return sq(1.0f - t) * gauss(across / (p.size * (0.02f + 0.03f * t) + f.px));
+                    };
+                    v += p.hot * 0.35f * (ray(u, w) + ray(w, u));
+                }
+            }
             return v;
         };
         Rgb col = mix(p.core, p.color, clamp01(std::sqrt(x * x + y * y) / p.size));

@@ -32,15 +32,15 @@ constexpr Params spikes(Rgb color, uint32_t seed) {
 constexpr Params laserStreak(Rgb color, Rgb core) { return P.color_(color).core_(core).size_(0.97f).width_(0.06f).halo_(0.2f); }
 constexpr Params laserDash(Rgb color) { return P.color_(color).size_(0.75f).width_(0.12f).soft_(0.05f).fill_(0.5f).rim_(1.0f).halo_(0.4f); }
 constexpr Params laserTick(Rgb color) { return P.color_(color).size_(0.35f).width_(0.07f).soft_(0.03f).fill_(0.8f).rim_(0.5f).halo_(0.3f); }
-constexpr Params laserBlur(Rgb color, Rgb core) { return P.color_(color).core_(core).size_(0.7f).soft_(0.25f).fill_(0.7f).curve_(0.4f).halo_(0.2f); }
+constexpr Params laserBlur(Rgb color, Rgb core) { return P.color_(color).core_(core).size_(0.62f).soft_(0.3f).fill_(0.3f).curve_(0.7f).halo_(0.12f); }
 constexpr Params discRing(Rgb color) {
     return P.color_(color).size_(0.75f).width_(0.02f).fill_(0.06f).halo_(0.15f).chroma_(0.02f).spectral_(0.3f).gain_(0.7f);
 }
 constexpr Params triangle(Rgb color) {
-    return P.color_(color).core_(color).count_(3).size_(0.75f).soft_(0.015f).fill_(0.4f).rim_(0.6f).width_(0.04f).chroma_(0.02f);
+    return P.color_(color).core_(color).count_(3).size_(0.75f).soft_(0.02f).fill_(0.22f).rim_(0.6f).width_(0.04f).chroma_(0.02f);
 }
 constexpr Params laserDisc(Rgb color) {
-    return P.color_(color).core_(color).size_(0.75f).soft_(0.03f).fill_(0.6f).rim_(0.5f).width_(0.06f).chroma_(0.01f);
+    return P.color_(color).core_(color).size_(0.75f).soft_(0.03f).fill_(0.4f).rim_(0.5f).width_(0.06f).chroma_(0.01f);
 }
 constexpr Params energyBurst(Rgb color) {
     return P.color_(color).core_(kWhite).soft_(0.08f).fill_(0.6f).halo_(0.4f).spikes_(2).count_(24).size_(0.85f)
@@ -74,7 +74,10 @@ constexpr Params dashP(Rgb color, float size, float width, float soft) {
 constexpr Params arcP(Rgb color, Rgb core, float size, float bulge, float width) {
     return P.color_(color).core_(core).size_(size).curve_(bulge).width_(width).halo_(0.2f).chroma_(0.015f);
 }
-constexpr Params blob(Rgb color, Rgb core) { return P.color_(color).core_(core).size_(0.8f).soft_(0.12f).fill_(0.8f).curve_(0.3f).halo_(0.2f); }
+// Ghost blobs: domed, with a wide soft edge, so that they stay a ghost over a bright sky.
+constexpr Params blob(Rgb color, Rgb core, float fill) {
+    return P.color_(color).core_(core).size_(0.62f).soft_(0.2f).fill_(fill).curve_(0.45f).halo_(0.1f);
+}
 constexpr Params sprites(Rgb color, Rgb core, int count, int sides, int layout, uint32_t seed) {
     return P.color_(color).core_(core).count_(count).spikes_(sides).mode_(layout).size_(0.75f).spacing_(0.025f).width_(0.1f)
         .soft_(0.006f).fill_(0.5f).rim_(0.6f).halo_(0.2f).seed_(seed);
@@ -89,15 +92,15 @@ const Picture kPictures[] = {
          .halo_(0.1f).rim_(0.6f).seed_(3)},
     {"softBlueGhostGlare.png", 256, 256, Kind::Glow, softGlare(kBlue)},
     {"spriteCluster.png", 1024, 1024, Kind::Cluster,
-     P.color_(kCool).core_(kPink).count_(28).spikes_(6).size_(0.7f).width_(0.08f).soft_(0.004f).fill_(0.7f).rim_(0.5f).seed_(5)},
-    {"blueBlob.png", 1024, 1024, Kind::Disc, blob(kBlue, kCool)},
+     P.color_(kCool).core_(kPink).count_(28).spikes_(6).size_(0.7f).width_(0.08f).soft_(0.012f).fill_(0.32f).rim_(0.45f).seed_(5)},
+    {"blueBlob.png", 1024, 1024, Kind::Disc, blob(kBlue, kCool, 0.32f)},
     {"streak.png", 512, 128, Kind::Streak, streakP(kBlue, kCoolWhite, 0.05f, 0.15f)},
     {"dash.png", 512, 128, Kind::Dash, dashP(kCool, 0.55f, 0.22f, 0.12f)},
     {"doubleDash.png", 512, 256, Kind::Dash, dashP(kCool, 0.5f, 0.08f, 0.05f).count_(2).spacing_(0.35f)},
     {"Iris10blur.png", 256, 256, Kind::Polygon, iris(10, Rgb(0.85f, 0.9f, 1), 0.12f)},
     {"octagonIrisBlur.png", 256, 256, Kind::Polygon, octagon(Rgb(0.95f, 0.9f, 1), kWhite, 0.1f, 0.35f, 0.3f).curve_(0.1f)},
-    {"greenBlob.png", 1024, 1024, Kind::Disc, blob(kGreen, Rgb(0.7f, 1, 0.7f))},
-    {"blob.png", 1024, 1024, Kind::Disc, blob(kCoolWhite, kWhite).fill_(0.7f)},
+    {"greenBlob.png", 1024, 1024, Kind::Disc, blob(kGreen, Rgb(0.7f, 1, 0.7f), 0.5f)},
+    {"blob.png", 1024, 1024, Kind::Disc, blob(kCoolWhite, kWhite, 0.45f)},
 
     // energy burst (6003, 6043)
     {"energyCenter.png", 128, 128, Kind::Burst, energyBurst(kCyan)},
@@ -174,7 +177,8 @@ const Picture kPictures[] = {
      P.color_(Rgb(0.8f, 0.85f, 1)).size_(0.8f).width_(0.1f).soft_(0.05f).fill_(0.35f).rim_(0.9f).halo_(0.6f).chroma_(0.03f).spectral_(0.3f)},
     {"epochStreaks.png", 512, 256, Kind::Streak, streaks(Rgb(0.75f, 0.85f, 1), 9, 0.6f, 0.03f, 63)},
     {"epochDash.png", 1024, 256, Kind::Dash, P.color_(kWhite).size_(0.45f).width_(0.18f).soft_(0.04f).fill_(0.7f).rim_(0.5f).halo_(0.25f)},
-    {"whiteSquare1.png", 256, 256, Kind::Polygon, P.count_(4).angle_(45).size_(0.7f).soft_(0.02f).fill_(0.8f).rim_(0.3f).width_(0.05f)},
+    {"whiteSquare1.png", 256, 256, Kind::Polygon,
+     P.count_(4).angle_(45).size_(0.6f).curve_(0.35f).soft_(0.22f).fill_(0.1f).hot_(2.5f).spikes_(2)},
 
     // anamorphic blue (6023)
     {"blueGhostGlare.png", 256, 256, Kind::Disc, ghostGlare(kBlue, kCool)},
@@ -254,7 +258,7 @@ const Picture kPictures[] = {
     {"tranPolygon.png", 256, 256, Kind::Polygon, hexagon(Rgb(0.75f, 0.8f, 1), 0.02f, 0.25f, 0.5f)},
     {"tranHalfDisc.png", 256, 256, Kind::Disc, P.color_(Rgb(0.75f, 0.85f, 1)).core_(kWhite).size_(0.72f).soft_(0.03f).fill_(0.4f).rim_(0.5f).width_(0.06f).cut_(0)},
     {"protonGlowBlue.png", 256, 256, Kind::Glow, glowP(Rgb(0.3f, 0.5f, 1), kCoolWhite * 0.7f, 0.32f, 0.06f, 0.5f, 0.45f)},
-    {"pinkFlareGlow.png", 256, 256, Kind::Glow, glowP(kPink, kWhite * 0.6f, 0.33f, 0.06f, 0.5f, 0.4f).count_(12).rim_(0.5f).seed_(121)},
+    {"pinkFlareGlow.png", 256, 256, Kind::Glow, glowP(kPink, kWhite * 0.35f, 0.33f, 0.06f, 0.5f, 0.22f).count_(12).rim_(0.5f).seed_(121)},
     {"purpleStreak.png", 512, 128, Kind::Streak, streakP(kPurple, Rgb(0.9f, 0.8f, 1), 0.05f, 0.25f)},
     {"stretchSprite.png", 512, 128, Kind::Cluster,
      P.color_(kCool).core_(kMagenta).count_(12).spikes_(6).mode_(2).size_(0.9f).spacing_(0.12f).width_(0.3f).soft_(0.02f).fill_(0.55f).rim_(0.5f)
@@ -263,7 +267,7 @@ const Picture kPictures[] = {
     {"pulseStreak.png", 1024, 128, Kind::Streak, streaks(Rgb(0.6f, 0.5f, 1), 3, 0.1f, 0.06f, 127).halo_(0.4f)},
 
     // rainbow and purple (6058)
-    {"rainbowSpike.png", 1024, 128, Kind::Streak, streakP(kWhite, kWhite, 0.06f, 0.2f).size_(0.85f).chroma_(0.12f).spectral_(0.7f)},
+    {"rainbowSpike.png", 1024, 128, Kind::Streak, streakP(kWhite, kWhite, 0.06f, 0.2f).size_(0.85f).chroma_(0.12f).spectral_(0.7f).falloff_(9.0f)},
     {"superCenterSpike.png", 1024, 1024, Kind::Burst,
      P.color_(kCoolWhite).core_(kWhite).spikes_(2).count_(0).size_(0.95f).width_(0.006f).soft_(0.03f).fill_(0.4f).halo_(0.2f).seed_(131)},
     {"purpleGhostGlare.png", 256, 256, Kind::Disc, ghostGlare(kPurple, kPink)},
@@ -277,7 +281,7 @@ const Picture kPictures[] = {
     // warm suns (6060 to 6063)
     {"warmWideGlow.png", 512, 512, Kind::Glow, wideGlow(kWarm, kWarmWhite)},
     {"sunSprites.png", 512, 512, Kind::Cluster,
-     P.color_(kWarm).core_(kGold).count_(24).spikes_(6).size_(0.45f).width_(0.08f).soft_(0.006f).fill_(0.6f).rim_(0.5f).seed_(141)},
+     P.color_(kWarm).core_(kGold).count_(24).spikes_(6).size_(0.45f).width_(0.08f).soft_(0.014f).fill_(0.3f).rim_(0.45f).seed_(141)},
     {"sunCurve.png", 512, 512, Kind::Arc, arcP(kOrange, kWarmWhite, 0.8f, 0.5f, 0.04f)},
     {"sunStreak.png", 512, 128, Kind::Streak, streakP(kOrange, kWarmWhite, 0.05f, 0.2f)},
     {"sunDash1.png", 512, 128, Kind::Dash, dashP(kWarm, 0.55f, 0.22f, 0.12f)},

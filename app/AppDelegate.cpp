@@ -1,0 +1,155 @@
+#include "app/AppDelegate.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string_view>
+
+#include "editor/DeviceConfiguration.h"
+#include "editor/MainLayer.h"
+#include "effects/TZEffectCatalogue.h"
+#include "effects/TZEffectFactory.h"
+#include "effects/TZEffectLayer.h"
+#include "effects/TZImage.h"
+#include "platform/engine/Director.h"
+#include "platform/engine/FileUtils.h"
+#include "platform/engine/Scene.h"
+#include "platform/foundation/Log.h"
+#include "platform/graphics/ImageCodec.h"
+#include "platform/graphics/ImageResize.h"
+
+void AppDelegate::install(AppDelegate* hub) {
+    shared_ = hub;
+    if (!hub) {
+        TZImage::setViewSizeProvider({});
+        TZEffectLayer::setEffectCatalogue(nullptr);
+        return;
+    }
+    TZImage::setViewSizeProvider([] {
+        if (AppDelegate* h = AppDelegate::get()) return h->getViewSize();
+        return engine::Director::sharedDirector().winSize();
+    });
+    TZEffectLayer::setEffectCatalogue(std::make_shared<TZEffectFactoryCatalogue>([]() -> TZEffectFactory* {
+        AppDelegate* h = AppDelegate::get();
+        return h ? h->effectFactory() : nullptr;
+    }));
+}
+
+AppDelegate::AppDelegate() = default;
+
+AppDelegate::~AppDelegate() {
+    if (shared_ == this) install(nullptr);
+}
+
+TZEffectFactory* AppDelegate::effectFactory() const { return effectFactory_.get(); }
+
+void AppDelegate::setEffectFactory(std::shared_ptr<TZEffectFactory> factory) { effectFactory_ = std::move(factory); }
+
+const std::shared_ptr<MainLayer>& AppDelegate::mainLayer() const { return mainLayer_; }
+
+void AppDelegate::setMainLayer(std::shared_ptr<MainLayer> layer) { mainLayer_ = std::move(layer); }
+
+Size AppDelegate::getViewSize() const {
+    const Size win = engine::Director::sharedDirector().winSize();
+    if (DeviceConfiguration::isPhoneIdiom()) return {win.width * 0.9, win.height * 0.9};
+    return {win.width * 0.75, win.height * 0.55};
+}
+
+std::string AppDelegate::getLanguage() {
+    const char* value = nullptr;
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = std::getenv(name);
+        if (v && *v) {
+            value = v;
+            break;
+        }
+    }
+    if (!value) return "en";
+    std::string locale(value);
+    locale = locale.substr(0, locale.find(':'));  // $LANGUAGE lists several
+    locale = locale.substr(0, locale.find('.'));  // encoding
+    locale = locale.substr(0, locale.find('@'));  // modifier
+    if (locale.empty() || locale == "C" || locale == "POSIX") return "en";
+    std::replace(locale.begin(), locale.end(), '_', '-');
+    if (locale == "zh-CN" || locale == "zh-SG") return "zh-Hans";
+    if (locale == "zh-TW") return "zh-Hant";
+    return locale;
+}
+
+std::string AppDelegate::getDefaultFont() const {
+    const std::string language = getLanguage();
+    for (std::string_view code : {"ko", "zh-Hans", "zh-Hant", "ja", "id", "th"})
+        if (language == code) return "AppleGothic";
+    return "Avenir Light";
+}
+
+void AppDelegate::updateSessionState() {
+    // The session store keeps the photo's record and the layers; until it
+    // exists there is nothing to save.
+}
+
+void AppDelegate::setMainImage(const gfx::Image& image) {
+    // The session photo and its empty layer list are written here once the
+    // session store exists.
+    restoreMainImage(image);
+}
+
+bool AppDelegate::setStartImage() {
+    static constexpr const char* kStartPhoto = "startPhoto.jpg";
+    std::optional<std::string> path = engine::FileUtils::sharedFileUtils().fullPathForFilename(kStartPhoto);
+    if (!path) {
+        ORV_LOG("AppDelegate::setStartImage: %s not found", kStartPhoto);
+        return false;
+    }
+    gfx::DecodeResult decoded = gfx::decodeImageFile(*path);
+    if (!decoded) {
+        ORV_LOG("AppDelegate::setStartImage: %s: %s", kStartPhoto, decoded.error.c_str());
+        return false;
+    }
+    setMainImage(*decoded.image);
+    return true;
+}
+
+int AppDelegate::edgeForTier(int32_t tier) {
+    switch (tier) {
+    case 0: return 1024;
+    case 1: return 2048;
+    case 2: return 3072;
+    case 3: return 4096;
+    default: return 1024;
+    }
+}
+
+bool AppDelegate::countsAsTurned(int orientation, double width, double height) {
+    if (orientation == gfx::OrientationLeft || orientation == gfx::OrientationRight) return !(width > height);
+    if (orientation == gfx::OrientationUp || orientation == gfx::OrientationDown) return height > width;
+    return false;
+}
+
+void AppDelegate::restoreMainImage(const gfx::Image& image) {
+    MainLayer* layer = mainLayer_.get();
+    if (layer) layer->removeMainImage();
+    saveHiRes_ = false;
+
+    const Size shown = image.pointSize();
+    const bool turned = countsAsTurned(image.orientation(), shown.width, shown.height);
+    const double edge = edgeForTier(resolutionSupported());
+
+    // Upright, opaque (drawn over black, as into a bitmap without alpha).
+    gfx::Image resized = gfx::resizeImageToFit(image, {edge, edge}, gfx::Quality::High);
+    resized.premultiply();
+    for (size_t i = 3; i < resized.byteCount(); i += 4) resized.data()[i] = 255;
+    resized.setPremultiplied(false);
+
+    const float W = static_cast<float>(resized.width()), H = static_cast<float>(resized.height());
+    const Size view = getViewSize();
+    const float vw = static_cast<float>(view.width), vh = static_cast<float>(view.height);
+    const float s = turned ? std::min(vw / H, 0.88f * vh / W) : std::min(vw / W, 0.88f * vh / H);
+
+    std::shared_ptr<TZImage> photo = TZImage::spriteWithCGImage(resized);
+    photo->setOutputSize({W, H});
+    photo->setOriginalSize({W, H});
+    photo->setInitialScale(s);
+    photo->setFullSizeScale(s);
+    if (layer) layer->setPicture(photo);
+    isVantelPhoto_ = vantelPhotoDownloaded_;
+}

@@ -1,0 +1,101 @@
+#pragma once
+// The application hub: the objects made at launch (effect catalogue, scene,
+// main layer) and the services the effect engine and the editor ask of it
+// (view size, default font, resolution tier, photo installation, session
+// saving).
+//
+// The effect engine and the editor reach it with AppDelegate::get() and call
+// only its virtual operations, so they need none of this layer's code to
+// link; tests install a hub of their own (a subclass, or a plain instance).
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/foundation/Geometry.h"
+
+class MainLayer;
+class TZEffectFactory;
+
+namespace engine {
+class Scene;
+}
+namespace gfx {
+class Image;
+}
+
+class AppDelegate {
+public:
+    // The installed hub, or null.
+    static AppDelegate* get() { return shared_; }
+    // Makes `hub` the one get() answers (null: none) and points the photo
+    // sprite's view size and the effect layers' catalogue at whatever hub
+    // is installed when they ask.
+    static void install(AppDelegate* hub);
+
+    AppDelegate();
+    virtual ~AppDelegate();
+    AppDelegate(const AppDelegate&) = delete;
+    AppDelegate& operator=(const AppDelegate&) = delete;
+
+    // Objects made at launch.
+    virtual TZEffectFactory* effectFactory() const;
+    void setEffectFactory(std::shared_ptr<TZEffectFactory> factory);
+    virtual const std::shared_ptr<MainLayer>& mainLayer() const;
+    void setMainLayer(std::shared_ptr<MainLayer> layer);
+    const std::shared_ptr<engine::Scene>& mainScene() const { return mainScene_; }
+    void setMainScene(std::shared_ptr<engine::Scene> scene) { mainScene_ = std::move(scene); }
+
+    // The view the photo is fitted into: the director's window size times
+    // 0.9 on phones (and devices that do not answer the idiom query), times
+    // 0.75 (width) and 0.55 (height) otherwise.
+    virtual Size getViewSize() const;
+    // "AppleGothic" when the first preferred language is exactly "ko",
+    // "zh-Hans", "zh-Hant", "ja", "id" or "th", else "Avenir Light".
+    virtual std::string getDefaultFont() const;
+    // The first preferred language, from $LANGUAGE, $LC_ALL, $LC_MESSAGES
+    // or $LANG, as a language tag ("pt-BR"; Chinese scripts as "zh-Hans"
+    // and "zh-Hant"); "en" when none is set.
+    static std::string getLanguage();
+
+    // Resolution tier 0-3 (how large a photo the editor works on).
+    virtual int32_t resolutionSupported() const { return resolutionSupported_; }
+    void setResolutionSupported(int32_t tier) { resolutionSupported_ = tier; }
+    virtual void setSaveHiRes(bool v) { saveHiRes_ = v; }
+    bool saveHiRes() const { return saveHiRes_; }
+    bool isVantelPhoto() const { return isVantelPhoto_; }
+    void setIsVantelPhoto(bool v) { isVantelPhoto_ = v; }
+    bool vantelPhotoDownloaded() const { return vantelPhotoDownloaded_; }
+    void setVantelPhotoDownloaded(bool v) { vantelPhotoDownloaded_ = v; }
+
+    // The rating prompt's use count (0 until the rating component exists).
+    virtual int64_t ratingUseCount() const { return 0; }
+
+    // Editor state. Saving the session does nothing until the session store
+    // exists.
+    virtual void updateSessionState();
+    // Makes the photo the new work and installs it.
+    virtual void setMainImage(const gfx::Image& image);
+    // Installs "startPhoto.jpg" from the bundle; false (logged) when it is
+    // missing or undecodable, the editor keeping what it shows.
+    virtual bool setStartImage();
+    // Installs the photo in the editor: resized (up or down) so that its
+    // longer side is the tier's edge, upright and opaque, with its fit scale.
+    virtual void restoreMainImage(const gfx::Image& image);
+
+    // The tier's edge: 1024, 2048, 3072, 4096 for tiers 0-3, else 1024.
+    static int edgeForTier(int32_t tier);
+    // Whether a photo of orientation code o and displayed size w x h counts
+    // as turned (the fit then measures its height against the view width).
+    static bool countsAsTurned(int orientation, double width, double height);
+
+private:
+    inline static AppDelegate* shared_ = nullptr;
+
+    std::shared_ptr<TZEffectFactory> effectFactory_;
+    std::shared_ptr<MainLayer> mainLayer_;
+    std::shared_ptr<engine::Scene> mainScene_;
+    int32_t resolutionSupported_ = 1;
+    bool saveHiRes_ = false;
+    bool isVantelPhoto_ = false;
+    bool vantelPhotoDownloaded_ = false;
+};

@@ -1,0 +1,232 @@
+#include "app/ExportCommand.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "app/AppDelegate.h"
+#include "app/HeadlessLaunch.h"
+#include "editor/MainLayer.h"
+#include "effects/TZEffectFactory.h"
+#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RandomSource.h"
+#include "platform/graphics/ImageCodec.h"
+#include "platform/services/DeviceProfile.h"
+
+namespace {
+
+template <class T>
+bool parseNumber(const std::string& text, T& out) {
+    if (text.empty()) return false;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+bool parseCoordinate(const std::string& text, double& out) {
+    if (!parseNumber(text, out)) return false;
+    return std::isfinite(out);
+}
+
+// ID or ID@X,Y.
+bool parseEffect(const std::string& text, ExportCommand::Effect& effect) {
+    const size_t at = text.find('@');
+    if (!parseNumber(text.substr(0, at), effect.effectID) || effect.effectID <= 0) return false;
+    if (at == std::string::npos) return true;
+    const std::string where = text.substr(at + 1);
+    const size_t comma = where.find(',');
+    if (comma == std::string::npos) return false;
+    double x = 0, y = 0;
+    if (!parseCoordinate(where.substr(0, comma), x) || !parseCoordinate(where.substr(comma + 1), y)) return false;
+    effect.light = Point{x, y};
+    return true;
+}
+
+bool listedEffect(const TZEffectFactory* factory, int effectID) {
+    if (!factory) return false;
+    const auto& icons = factory->effectIcons();
+    return std::any_of(icons.begin(), icons.end(), [&](const TZEffect& e) { return e.effectID == effectID; });
+}
+
+// The last diagnostic line, as a reason after an error.
+std::string lastLine(const foundation::Log::Capture& log) {
+    return log.lines().empty() ? std::string() : " (" + log.lines().back() + ")";
+}
+
+} // namespace
+
+std::optional<ExportCommand::Options> ExportCommand::parse(const std::vector<std::string>& args, std::string& error) {
+    Options options;
+    bool haveOutput = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = arg + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--export") {
+            if (haveOutput) {
+                error = "--export is given twice";
+                return std::nullopt;
+            }
+            if (!value(v)) return std::nullopt;
+            if (v.empty()) {
+                error = "--export needs a file name";
+                return std::nullopt;
+            }
+            options.output = v;
+            haveOutput = true;
+        } else if (arg == "--device") {
+            if (!value(v)) return std::nullopt;
+            options.device = v;
+        } else if (arg == "--effect") {
+            if (!value(v)) return std::nullopt;
+            Effect effect;
+            if (!parseEffect(v, effect)) {
+                error = "bad effect \"" + v + "\" (expected ID or ID@X,Y)";
+                return std::nullopt;
+            }
+            if (options.effects.size() >= static_cast<size_t>(MainLayer::kSlotCount)) {
+                error = "more than " + std::to_string(MainLayer::kSlotCount) + " effects";
+                return std::nullopt;
+            }
+            options.effects.push_back(effect);
+        } else if (arg == "--seed") {
+            if (!value(v)) return std::nullopt;
+            uint32_t seed = 0;
+            if (!parseNumber(v, seed)) {
+                error = "bad seed \"" + v + "\" (expected 0 to 4294967295)";
+                return std::nullopt;
+            }
+            options.seed = seed;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            error = "unknown option " + arg;
+            return std::nullopt;
+        } else {
+            if (options.file) {
+                error = "more than one photo given";
+                return std::nullopt;
+            }
+            options.file = arg;
+        }
+    }
+    if (!haveOutput) {
+        error = "--export OUT is missing";
+        return std::nullopt;
+    }
+    return options;
+}
+
+std::optional<ExportCommand::Format> ExportCommand::formatForPath(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    const size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::nullopt;
+    std::string ext = path.substr(dot + 1);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    if (ext == "jpg" || ext == "jpeg") return Format::JPEG;
+    if (ext == "png") return Format::PNG;
+    return std::nullopt;
+}
+
+int ExportCommand::run(const Options& options, std::string& error) {
+    const std::optional<Format> format = formatForPath(options.output);
+    if (!format) {
+        error = "cannot tell the picture type of " + options.output + " (use .jpg, .jpeg or .png)";
+        return 1;
+    }
+    if (foundation::FileSystem::isDirectory(options.output)) {
+        error = "cannot write " + options.output + ": it is a folder";
+        return 1;
+    }
+    std::optional<services::DeviceProfile> profile = services::DeviceProfile::select(options.device, error);
+    if (!profile) return 1;
+
+    // The file handed over: readable contents that form an image.
+    std::optional<gfx::Image> photo;
+    if (options.file) {
+        foundation::Bytes bytes;
+        std::string reason;
+        if (!foundation::FileSystem::readFile(*options.file, bytes, &reason)) {
+            error = "cannot read " + *options.file + ": " + reason;
+            return 1;
+        }
+        gfx::DecodeResult decoded = gfx::decodeImage(bytes);
+        if (!decoded) {
+            error = *options.file + " is not a picture: " + decoded.error;
+            return 1;
+        }
+        photo = std::move(decoded.image);
+    }
+
+    // The program's diagnostics stay quiet; the last one explains a failure.
+    foundation::Log::Capture log(std::getenv("ORVANTA_LOG") == nullptr);
+    std::unique_ptr<HeadlessLaunch> launch = HeadlessLaunch::start(*profile, error);
+    if (!launch) return 1;
+    AppDelegate& hub = launch->hub();
+    MainLayer& canvas = launch->mainLayer();
+
+    for (const Effect& effect : options.effects) {
+        if (!listedEffect(hub.effectFactory(), effect.effectID)) {
+            error = "effect " + std::to_string(effect.effectID) + " is not in the catalogue";
+            return 1;
+        }
+    }
+    if (options.seed) foundation::RandomSource::shared().seed(*options.seed);
+
+    if (photo) {
+        hub.setMainImage(*photo);
+    } else if (!hub.setStartImage()) {
+        error = "the start photo cannot be loaded" + lastLine(log);
+        return 1;
+    }
+    if (!canvas.mainImage()) {
+        error = "the photo could not be installed" + lastLine(log);
+        return 1;
+    }
+
+    // As the effect picker places them: the current slot, then the next.
+    for (size_t i = 0; i < options.effects.size(); ++i) {
+        const Effect& effect = options.effects[i];
+        canvas.setCurrentEffectLayerID(MainLayer::kFirstSlot + static_cast<int>(i));
+        canvas.replaceCurrentEffect(effect.effectID);
+        if (effect.light) canvas.updateCurrentEffectPosition(*effect.light);
+        if (i + 1 < static_cast<size_t>(MainLayer::kSlotCount))
+            canvas.setCurrentEffectLayerID(MainLayer::kFirstSlot + static_cast<int>(i + 1));
+    }
+
+    gfx::ImageRef picture = canvas.renderFlare();
+    if (!picture) {
+        error = "the picture could not be rendered" + lastLine(log);
+        return 1;
+    }
+    std::optional<gfx::Bytes> bytes =
+        *format == Format::JPEG ? gfx::encodeJPEG(*picture, 1.0f) : gfx::encodePNG(*picture);
+    if (!bytes) {
+        error = "the picture could not be encoded";
+        return 1;
+    }
+    std::string reason;
+    if (!foundation::FileSystem::writeFileAtomically(options.output, *bytes, &reason)) {
+        error = "cannot write " + options.output + ": " + reason;
+        return 1;
+    }
+    return 0;
+}
+
+int ExportCommand::main(const std::vector<std::string>& args) {
+    std::string error;
+    std::optional<Options> options = parse(args, error);
+    int status = 1;
+    if (options) status = run(*options, error);
+    if (status != 0) std::fprintf(stderr, "orvanta: %s\n", error.c_str());
+    return status;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// orvanta --export OUT [--device MODEL] [--effect ID[@X,Y]]... [--seed N] [FILE]
+//
+// Launches the editor headless, opens FILE as a file handed over by another
+// application (without FILE the start photo), places each effect in the
+// next slot the way the effect picker does, with its light at (X, Y) in
+// layer points from the centre of the view, renders the final picture and
+// writes OUT as JPEG at quality 100 (.jpg, .jpeg) or PNG (.png), through a
+// temporary name. --seed fixes the random sources. Bad input gives one line
+// on standard error, exit status 1, and OUT is neither created nor changed.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Geometry.h"
+
+class ExportCommand {
+public:
+    struct Effect {
+        int effectID = 0;
+        std::optional<Point> light;
+    };
+    struct Options {
+        std::string output;
+        std::optional<std::string> device;
+        std::vector<Effect> effects;
+        std::optional<uint32_t> seed;
+        std::optional<std::string> file;
+    };
+    enum class Format { JPEG, PNG };
+
+    static constexpr const char* kUsage =
+        "usage: orvanta --export OUT [--device MODEL] [--effect ID[@X,Y]]... [--seed N] [FILE]";
+
+    // The arguments after the program name; none with `error` set when they
+    // are malformed.
+    static std::optional<Options> parse(const std::vector<std::string>& args, std::string& error);
+    // The picture format named by the file's extension, or none.
+    static std::optional<Format> formatForPath(const std::string& path);
+    // 0 when OUT was written; 1 with `error` set otherwise.
+    static int run(const Options& options, std::string& error);
+    // parse and run; the error goes to standard error as "orvanta: ...".
+    static int main(const std::vector<std::string>& args);
+};

@@ -1,0 +1,87 @@
+#include "app/HeadlessLaunch.h"
+
+#include "app/UIDeviceHardware.h"
+#include "editor/DirectorAdaptations.h"
+#include "editor/MainLayer.h"
+#include "editor/ResolutionLookup.h"
+#include "effects/TZEffectFactory.h"
+#include "platform/engine/Director.h"
+#include "platform/engine/FileUtils.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/TextureCache.h"
+#include "platform/foundation/Log.h"
+#include "platform/gl/Context.h"
+
+std::unique_ptr<HeadlessLaunch> HeadlessLaunch::start(const services::DeviceProfile& profile, std::string& error) {
+    std::unique_ptr<HeadlessLaunch> launch(new HeadlessLaunch());
+    if (!launch->launch(profile, error)) return nullptr;
+    return launch;
+}
+
+bool HeadlessLaunch::launch(const services::DeviceProfile& profile, std::string& error) {
+    if (!gl::Context::current()) {
+        context_ = gl::HeadlessContext::create(&error);
+        if (!context_) {
+            error = "no GL context: " + error;
+            return false;
+        }
+    }
+    device_.emplace(profile);
+
+    // Director: the program's window and surface rules, the high-resolution
+    // switch, a surface of the device's screen in pixels.
+    engine::Director::resetSharedDirector();
+    engine::FileUtils::sharedFileUtils().reset();
+    ResolutionLookup::shared().reset();
+    auto& director = engine::Director::sharedDirector();
+    DirectorAdaptations::install();
+    DirectorAdaptations::enableHighResolution(true);
+    const Size screenPixels{profile.screenSize.width * profile.screenScale,
+                            profile.screenSize.height * profile.screenScale};
+    director.setViewSizeInPixels(director.surfaceSizeInPixels(screenPixels));
+    ORV_LOG("******** contentScaleFactor: %f", director.contentScaleFactor());
+
+    UIDeviceHardware hardware;
+    hub_.setResolutionSupported(hardware.resolutionSupported());
+    ORV_LOG("platform: %s", hardware.platform().c_str());
+    ORV_LOG("resolutionSupported: %d", hub_.resolutionSupported());
+
+    // Resources: "-hd" for retina phones, no phone resources on iPad.
+    ResolutionLookup& lookup = ResolutionLookup::shared();
+    lookup.setSuffix(ResolutionVariant::RetinaPhone, "-hd");
+    lookup.setEnablePhoneResourcesOnPad(false);
+
+    previousHub_ = AppDelegate::get();
+    AppDelegate::install(&hub_);
+    auto factory = std::make_shared<TZEffectFactory>();
+    factory->loadData();
+    hub_.setEffectFactory(factory);
+
+    auto scene = engine::Scene::create();
+    auto layer = MainLayer::create();
+    if (!layer) {
+        error = "the editor could not be built";
+        return false;
+    }
+    hub_.setMainScene(scene);
+    hub_.setMainLayer(layer);
+    scene->addChild(layer, 0, 0);
+    director.runWithScene(scene);
+    // Opened with a file: no home screen, the cover goes at the end.
+    layer->hideLoadingScreen();
+    return true;
+}
+
+MainLayer& HeadlessLaunch::mainLayer() { return *hub_.mainLayer(); }
+
+HeadlessLaunch::~HeadlessLaunch() {
+    if (context_) context_->makeCurrent();
+    hub_.setMainLayer(nullptr);
+    hub_.setMainScene(nullptr);
+    engine::Director::resetSharedDirector();
+    engine::TextureCache::sharedTextureCache().removeAllTextures();
+    hub_.setEffectFactory(nullptr);
+    if (AppDelegate::get() == &hub_) AppDelegate::install(previousHub_);
+    ResolutionLookup::shared().reset();
+    engine::FileUtils::sharedFileUtils().reset();
+}

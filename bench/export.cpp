@@ -1,0 +1,133 @@
+// Export of a 4096 x 3072 photo with ten different lens flares to JPEG,
+// through the whole export command (launch, install, placement, final
+// render, encode, write), beside the floor: decoding, resizing and encoding
+// the same photo with no effects. Goal: within 3x the floor.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/ExportCommand.h"
+#include "app/HeadlessLaunch.h"
+#include "effects/TZEffectFactory.h"
+#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/Log.h"
+#include "platform/graphics/ImageCodec.h"
+#include "platform/graphics/ImageResize.h"
+#include "tests/support/DeviceProfiles.h"
+#include "tests/support/TempHome.h"
+
+namespace {
+
+testsupport::TempDir& dir() {
+    static testsupport::TempDir d;
+    return d;
+}
+
+// A dusk sky over a dark skyline with some grain, as a camera JPEG.
+std::string photoPath() {
+    static std::string path = [] {
+        const int w = 4096, h = 3072;
+        gfx::Image img(w, h);
+        uint32_t noise = 12345;
+        for (int y = 0; y < h; ++y) {
+            const float t = float(y) / h;
+            for (int x = 0; x < w; ++x) {
+                noise = noise * 1664525u + 1013904223u;
+                const int grain = int(noise >> 28) - 8;
+                const bool building = t > 0.62f + 0.12f * std::sin(x * 0.013f) * std::sin(x * 0.0021f);
+                uint8_t* p = img.pixel(x, y);
+                const float r = building ? 20 : 250 - 170 * t, g = building ? 22 : 170 - 120 * t,
+                            b = building ? 30 : 120 + 60 * t;
+                p[0] = uint8_t(std::clamp(r + grain, 0.0f, 255.0f));
+                p[1] = uint8_t(std::clamp(g + grain, 0.0f, 255.0f));
+                p[2] = uint8_t(std::clamp(b + grain, 0.0f, 255.0f));
+                p[3] = 255;
+            }
+        }
+        std::string file = dir().file("photo.jpg");
+        foundation::FileSystem::writeFileAtomically(file, *gfx::encodeJPEG(img, 0.92f));
+        return file;
+    }();
+    return path;
+}
+
+// Ten different lens flares the catalogue lists (fewer when it lists fewer).
+std::vector<int> flareIDs() {
+    std::vector<int> ids;
+    std::string error;
+    foundation::Log::Capture quiet;
+    auto launch = HeadlessLaunch::start(testsupport::phoneProfile(), error);
+    if (!launch || !launch->hub().effectFactory()) return ids;
+    for (const TZEffect& e : launch->hub().effectFactory()->effectIcons())
+        if (e.effectID > 6000 && e.effectID < 7000 && ids.size() < 10 &&
+            std::find(ids.begin(), ids.end(), e.effectID) == ids.end())
+            ids.push_back(e.effectID);
+    return ids;
+}
+
+void BM_Floor(benchmark::State& state) {
+    const std::string path = photoPath();
+    for (auto _ : state) {
+        gfx::DecodeResult decoded = gfx::decodeImageFile(path);
+        gfx::Image resized = gfx::resizeImageToFit(*decoded.image, {4096, 4096}, gfx::Quality::High);
+        auto bytes = gfx::encodeJPEG(resized, 1.0f);
+        foundation::FileSystem::writeFileAtomically(dir().file("floor.jpg"), *bytes);
+        benchmark::DoNotOptimize(bytes->data());
+    }
+}
+BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Export(benchmark::State& state) {
+    static const std::vector<int> ids = flareIDs();
+    ExportCommand::Options options;
+    options.output = dir().file("export.jpg");
+    options.file = photoPath();
+    options.device = "iPhone10,4";  // tier 3: longer edge 4096
+    options.seed = 1;
+    int y = -200;
+    for (int id : ids) options.effects.push_back({id, Point{-150.0 + 30 * (id % 10), double(y += 35)}});
+    state.SetLabel(std::to_string(ids.size()) + " flares");
+    for (auto _ : state) {
+        std::string error;
+        if (ExportCommand::run(options, error) != 0) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+    }
+}
+BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Keeps each benchmark's time per iteration for the ratio.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+    std::map<std::string, double> times;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (!std::getenv("ORVANTA_BUNDLE")) setenv("ORVANTA_BUNDLE", ORVANTA_BENCH_BUNDLE, 1);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto floor = reporter.times.find("BM_Floor/real_time");
+    const auto exported = reporter.times.find("BM_Export/real_time");
+    if (floor != reporter.times.end() && exported != reporter.times.end() && floor->second > 0)
+        std::printf("export %.0f ms, floor %.0f ms: %.2fx the floor (goal: 3x or less)\n", exported->second,
+                    floor->second, exported->second / floor->second);
+    benchmark::Shutdown();
+    return 0;
+}

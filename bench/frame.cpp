@@ -1,0 +1,98 @@
+// One editor frame on the phone's screen (750 x 1334 pixels) showing a
+// 4096 x 3072 photo with ten different lens flares, drawn and finished on
+// this machine's renderer. Goal: 8 ms or less.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/HeadlessLaunch.h"
+#include "editor/MainLayer.h"
+#include "effects/TZEffectFactory.h"
+#include "platform/engine/Director.h"
+#include "platform/foundation/Log.h"
+#include "platform/gl/Framebuffer.h"
+#include "platform/gl/GL.h"
+#include "platform/gl/StateCache.h"
+#include "tests/support/DeviceProfiles.h"
+
+namespace {
+
+// A dusk gradient over a dark skyline.
+gfx::Image photo() {
+    const int w = 4096, h = 3072;
+    gfx::Image img(w, h);
+    for (int y = 0; y < h; ++y) {
+        const float t = float(y) / h;
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = img.pixel(x, y);
+            const bool building = t > 0.65f + 0.1f * float((x / 97) % 3) / 2;
+            p[0] = uint8_t(building ? 20 : 250 - 170 * t);
+            p[1] = uint8_t(building ? 22 : 170 - 120 * t);
+            p[2] = uint8_t(building ? 30 : 120 + 60 * t);
+            p[3] = 255;
+        }
+    }
+    return img;
+}
+
+void BM_EditorFrame(benchmark::State& state) {
+    foundation::Log::Capture quiet;
+    std::string error;
+    auto launch = HeadlessLaunch::start(testsupport::phoneProfile(), error);
+    if (!launch) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    auto& director = engine::Director::sharedDirector();
+    const Size px = director.winSizeInPixels();
+    auto screen = gl::Framebuffer::create(int(px.width), int(px.height), &error);
+    if (!screen) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    screen->bind();
+
+    launch->hub().setMainImage(photo());
+    MainLayer& canvas = launch->mainLayer();
+    std::vector<int> ids;
+    for (const TZEffect& e : launch->hub().effectFactory()->effectIcons())
+        if (e.effectID > 6000 && e.effectID < 7000 && ids.size() < 10 &&
+            std::find(ids.begin(), ids.end(), e.effectID) == ids.end())
+            ids.push_back(e.effectID);
+    for (size_t i = 0; i < ids.size(); ++i) {
+        canvas.setCurrentEffectLayerID(MainLayer::kFirstSlot + int(i));
+        canvas.replaceCurrentEffect(ids[i]);
+        canvas.updateCurrentEffectPosition({-150.0 + 30 * double(i), -200.0 + 35 * double(i)});
+    }
+    size_t elements = 0;
+    for (int slot = MainLayer::kFirstSlot; slot < MainLayer::kFirstSlot + MainLayer::kSlotCount; ++slot)
+        elements += canvas.effectLayer(slot)->childrenCount();
+
+    director.step(1.0f / 60);
+    glFinish();
+    for (auto _ : state) {
+        director.step(1.0f / 60);
+        glFinish();
+    }
+    state.SetLabel(std::to_string(ids.size()) + " flares, " + std::to_string(elements) + " elements, " +
+                   std::to_string(int(px.width)) + " x " + std::to_string(int(px.height)) + " pixels");
+    screen.reset();
+}
+BENCHMARK(BM_EditorFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (!std::getenv("ORVANTA_BUNDLE")) setenv("ORVANTA_BUNDLE", ORVANTA_BENCH_BUNDLE, 1);
+    std::printf("one editor frame, goal: 8 ms or less\n");
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
