@@ -1,6 +1,7 @@
 #include "effects/TZElementProperties.h"
 
-#include <algorithm>
+#include "effects/ArchiveOrder.h"
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -32,18 +33,9 @@ struct ArchivedField {
 #define TZ_ARCHIVED_None(n, order)
 #define TZ_ARCHIVED(type, n, def, init, reset, copy, coder, order, xml) TZ_ARCHIVED_##coder(n, order)
 
-constexpr auto kArchived = [] {
-    std::array<ArchivedField, T::kArchivedKeyCount> a{{TZ_ELEMENT_PROPERTIES_FIELDS(TZ_ARCHIVED)}};
-    std::sort(a.begin(), a.end(), [](const ArchivedField& x, const ArchivedField& y) { return x.order < y.order; });
-    return a;
-}();
-
-constexpr bool positionsAreOneToCount() {
-    for (size_t i = 0; i < kArchived.size(); ++i)
-        if (kArchived[i].order != int(i) + 1) return false;
-    return true;
-}
-static_assert(positionsAreOneToCount(), "archive positions must be 1 to 65, each once");
+constexpr auto kArchived = sortedByArchiveOrder(
+    std::array<ArchivedField, T::kArchivedKeyCount>{{TZ_ELEMENT_PROPERTIES_FIELDS(TZ_ARCHIVED)}});
+static_assert(archivePositionsAreOneToCount(kArchived), "archive positions must be 1 to 65, each once");
 
 #define TZ_COUNT(...) +1
 static_assert(0 TZ_ELEMENT_PROPERTIES_FIELDS(TZ_COUNT) == 70, "the record has 70 fields");

@@ -1,8 +1,9 @@
 #include "effects/TZImageProperties.h"
 
+#include "effects/ArchiveOrder.h"
+
 #include "platform/foundation/PlistValue.h"
 
-#include <algorithm>
 #include <array>
 
 namespace {
@@ -27,18 +28,9 @@ struct ArchivedField {
 #define TZ_OR_ONE_ReadOrOne true
 #define TZ_ARCHIVED(type, n, def, init, copy, coder, order, rule, decoded) TZ_ARCHIVED_##coder(n, order, rule)
 
-constexpr auto kArchived = [] {
-    std::array<ArchivedField, T::kArchivedKeyCount> a{{TZ_IMAGE_PROPERTIES_FIELDS(TZ_ARCHIVED)}};
-    std::sort(a.begin(), a.end(), [](const ArchivedField& x, const ArchivedField& y) { return x.order < y.order; });
-    return a;
-}();
-
-constexpr bool positionsAreOneToCount() {
-    for (size_t i = 0; i < kArchived.size(); ++i)
-        if (kArchived[i].order != int(i) + 1) return false;
-    return true;
-}
-static_assert(positionsAreOneToCount(), "archive positions must be 1 to 24, each once");
+constexpr auto kArchived = sortedByArchiveOrder(
+    std::array<ArchivedField, T::kArchivedKeyCount>{{TZ_IMAGE_PROPERTIES_FIELDS(TZ_ARCHIVED)}});
+static_assert(archivePositionsAreOneToCount(kArchived), "archive positions must be 1 to 24, each once");
 
 #define TZ_COUNT(...) +1
 static_assert(0 TZ_IMAGE_PROPERTIES_FIELDS(TZ_COUNT) == 29, "the record has 29 fields");
