@@ -23,10 +23,6 @@ namespace {
 // The mask operations of an effect layer, used where the layer has them
 // (the mask strokes and their undo come with mask painting).
 template <class L>
-void layerSetElementProperties(L& layer, std::shared_ptr<TZElementProperties> p) {
-    if constexpr (requires { layer.setElementProperties(p); }) layer.setElementProperties(std::move(p));
-}
-template <class L>
 void layerSetEffectLayerFilter(L& layer, int id) {
     if constexpr (requires { layer.setEffectLayerFilter(id); }) layer.setEffectLayerFilter(id);
 }
@@ -266,7 +262,7 @@ void MainLayer::makeCurrent(int slot, const TZEffectLayerPtr& layer) {
 TZEffectLayerPtr MainLayer::installEffect(int slot, int effectID,
                                           const std::shared_ptr<TZElementProperties>& record) {
     TZEffectLayerPtr layer = TZEffectLayer::create(photoSize());
-    if (record) layerSetElementProperties(*layer, record);
+    if (record) layer->setElementProperties(record);
     layer->setMainLayer(host());
     layer->createEffect(effectID);
     deleteEffect(slot);

@@ -97,6 +97,11 @@ public:
 
     // Fields
     const std::shared_ptr<TZElementProperties>& elementProperties() const { return elementProperties_; }
+    // The layer record itself (held, not copied; nothing is pushed to the
+    // elements). A null record is refused.
+    void setElementProperties(std::shared_ptr<TZElementProperties> p) {
+        if (p) elementProperties_ = std::move(p);
+    }
     std::shared_ptr<TZEffectLayerHost> mainLayer() const { return mainLayer_.lock(); }
     void setMainLayer(std::weak_ptr<TZEffectLayerHost> mainLayer) { mainLayer_ = std::move(mainLayer); }
     std::shared_ptr<engine::Sprite> mainImage() const { return mainImage_.lock(); }
