@@ -16,27 +16,14 @@ using namespace engine;
 
 namespace {
 
-class ActionTest : public EngineGLTest {
+class ActionTest : public RunningSceneTest {
 protected:
-    void SetUp() override {
-        EngineGLTest::SetUp();
-        scene_ = Scene::create();
-        Director::sharedDirector().runWithScene(scene_);
-    }
-    void TearDown() override {
-        scene_.reset();
-        EngineGLTest::TearDown();
-    }
-    static void step(float dt, int times = 1) {
-        for (int i = 0; i < times; ++i) Director::sharedDirector().step(dt);
-    }
     // A node with opacity, in the running scene.
     LayerColorPtr addLayer(uint8_t opacity = 255) {
         auto l = LayerColor::create({255, 255, 255, opacity}, 10, 10);
         scene_->addChild(l);
         return l;
     }
-    ScenePtr scene_;
 };
 
 // Tells when it is destroyed.

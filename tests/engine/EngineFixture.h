@@ -40,6 +40,24 @@ protected:
     gl::Framebuffer* screen_ = nullptr;
 };
 
+// A running scene that the tests step frame by frame.
+class RunningSceneTest : public EngineGLTest {
+protected:
+    void SetUp() override {
+        EngineGLTest::SetUp();
+        scene_ = engine::Scene::create();
+        engine::Director::sharedDirector().runWithScene(scene_);
+    }
+    void TearDown() override {
+        scene_.reset();
+        EngineGLTest::TearDown();
+    }
+    static void step(float dt, int times = 1) {
+        for (int i = 0; i < times; ++i) engine::Director::sharedDirector().step(dt);
+    }
+    engine::ScenePtr scene_;
+};
+
 #include <fstream>
 #include <string>
 

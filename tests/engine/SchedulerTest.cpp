@@ -13,26 +13,13 @@ using namespace engine;
 
 namespace {
 
-class SchedulerTest : public EngineGLTest {
+class SchedulerTest : public RunningSceneTest {
 protected:
-    void SetUp() override {
-        EngineGLTest::SetUp();
-        scene_ = Scene::create();
-        Director::sharedDirector().runWithScene(scene_);
-    }
-    void TearDown() override {
-        scene_.reset();
-        EngineGLTest::TearDown();
-    }
-    static void step(float dt, int times = 1) {
-        for (int i = 0; i < times; ++i) Director::sharedDirector().step(dt);
-    }
     NodePtr addNode() {
         auto n = Node::create();
         scene_->addChild(n);
         return n;
     }
-    ScenePtr scene_;
 };
 
 // Calls update(dt) into a shared log.
