@@ -14,12 +14,16 @@
 // Quads whose fragments provably leave the framebuffer unchanged are
 // dropped: those entirely outside the viewport or the scissor box, and those
 // whose colour adds nothing under the blend function (see drawsNothing).
+// Large quads over a picture with a coverage grid (see TextureCoverage) are
+// cut to the cells that can change the framebuffer (see split); the pieces
+// join the batch like whole quads.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "platform/engine/GLProgram.h"
 #include "platform/engine/Matrix.h"
+#include "platform/engine/TextureCoverage.h"
 #include "platform/engine/Types.h"
 #include "platform/gl/GL.h"
 #include "platform/gl/StateCache.h"
@@ -50,6 +54,32 @@ public:
     // alpha). Programs of unknown output never qualify.
     static bool drawsNothing(GLProgram::Output output, BlendFunc blend, const Quad& quad);
 
+    // Whether every fragment of a cell of `coverage`, drawn in vertex colour
+    // `color` by a program of this output under `blend`, provably leaves the
+    // pixel (colour and alpha) as it was: the destination term keeps the
+    // destination and the source term rounds to nothing in 8 bits, with
+    // margins for the rounding of both factors of a product.
+    static bool cellDrawsNothing(GLProgram::Output output, BlendFunc blend, Color4B color,
+                                 const TextureCoverage::Cell& cell);
+
+    // Cuts `quad` to the cells of `coverage` it covers that can change the
+    // framebuffer: triangles (`indices` into `vertices`, node space) over
+    // rectangles of kept cells, with the positions and texture coordinates
+    // interpolated from the quad's corners. Rectangles that meet another's
+    // corner along an edge are drawn as fans through that corner, so that
+    // every shared edge has the same vertices on both sides and no pixel is
+    // drawn twice or missed. False, with nothing made, when the quad is to be
+    // drawn whole: unknown program output, vertex colours that differ,
+    // texture coordinates that do not form an axis-aligned rectangle inside
+    // the texture, a quad that is not a parallelogram, or no cell left out.
+    // True with no vertices when no cell can change anything.
+    static bool split(const TextureCoverage& coverage, GLProgram::Output output, BlendFunc blend, const Quad& quad,
+                      std::vector<Vertex>& vertices, std::vector<GLushort>& indices);
+
+    // Quads smaller than this on screen (window pixels) are drawn whole, and
+    // so are those narrower than a pixel a cell.
+    static constexpr double kMinSplitPixels = 64 * 64;
+
     // Whether clip-space vertices lie entirely on the outside of one edge
     // of the window-pixel rectangle [x0, x1) x [y0, y1) of the viewport.
     struct ClipVertex {
@@ -69,8 +99,13 @@ private:
     };
     static_assert(sizeof(BatchVertex) == 28, "batch vertices are 28 bytes");
 
+    void push(const Vertex& v, const Mat4& mvp);
+    bool worthSplitting(const ClipVertex (&clip)[4], const gl::Box& viewport, const TextureCoverage& coverage) const;
+
     std::vector<BatchVertex> vertices_;
-    std::vector<GLushort> indices_;
+    std::vector<GLushort> indices_;  // triangles
+    std::vector<Vertex> pieceVertices_;
+    std::vector<GLushort> pieceIndices_;
     GLProgram* program_ = nullptr;  // the pending batch's; current while pending
 };
 

@@ -84,18 +84,22 @@ std::shared_ptr<Texture2D> Texture2D::createWithImage(const gfx::Image& image) {
     }
     // Textures hold the picture upright.
     if (image.orientation() != gfx::OrientationUp) return createWithImage(image.oriented());
-    if (image.premultiplied())
-        return createWithData(image.data(), PixelFormat::RGBA8888, image.width(), image.height(), {}, true);
     // Premultiply a copy: the texture always holds premultiplied colour.
-    std::vector<uint8_t> px(image.data(), image.data() + image.byteCount());
-    for (size_t i = 0; i + 3 < px.size(); i += 4) {
-        unsigned a = px[i + 3];
-        if (a == 255) continue;
-        px[i] = static_cast<uint8_t>((px[i] * a + 127) / 255);
-        px[i + 1] = static_cast<uint8_t>((px[i + 1] * a + 127) / 255);
-        px[i + 2] = static_cast<uint8_t>((px[i + 2] * a + 127) / 255);
+    std::vector<uint8_t> px;
+    if (!image.premultiplied()) {
+        px.assign(image.data(), image.data() + image.byteCount());
+        for (size_t i = 0; i + 3 < px.size(); i += 4) {
+            unsigned a = px[i + 3];
+            if (a == 255) continue;
+            px[i] = static_cast<uint8_t>((px[i] * a + 127) / 255);
+            px[i + 1] = static_cast<uint8_t>((px[i + 1] * a + 127) / 255);
+            px[i + 2] = static_cast<uint8_t>((px[i + 2] * a + 127) / 255);
+        }
     }
-    return createWithData(px.data(), PixelFormat::RGBA8888, image.width(), image.height(), {}, true);
+    const uint8_t* data = px.empty() ? image.data() : px.data();
+    auto t = createWithData(data, PixelFormat::RGBA8888, image.width(), image.height(), {}, true);
+    if (t) t->coverage_ = TextureCoverage::attach(t->name_, data, image.width(), image.height());
+    return t;
 }
 
 Size Texture2D::contentSize() const {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/engine/TextRenderer.h"
+#include "platform/engine/TextureCoverage.h"
 #include "platform/foundation/Geometry.h"
 #include "platform/gl/GL.h"
 
@@ -80,6 +81,7 @@ private:
     Size contentSizeInPixels_;
     bool premultiplied_ = true;
     std::string key_;
+    TextureCoverage::Attachment coverage_;  // pictures only: what the quad batch may leave out
 };
 
 using TexturePtr = std::shared_ptr<Texture2D>;

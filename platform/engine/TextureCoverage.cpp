@@ -1,0 +1,90 @@
+#include "platform/engine/TextureCoverage.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace engine {
+
+namespace {
+
+std::unordered_map<GLuint, std::shared_ptr<const TextureCoverage>>& registry() {
+    // Never destroyed: textures released at exit still detach.
+    static auto* grids = new std::unordered_map<GLuint, std::shared_ptr<const TextureCoverage>>();
+    return *grids;
+}
+
+void raise(TextureCoverage::Cell& c, const uint8_t* p) {
+    c.r = std::max(c.r, p[0]);
+    c.g = std::max(c.g, p[1]);
+    c.b = std::max(c.b, p[2]);
+    c.a = std::max(c.a, p[3]);
+}
+
+void raise(TextureCoverage::Cell& c, const TextureCoverage::Cell& o) {
+    const uint8_t p[4] = {o.r, o.g, o.b, o.a};
+    raise(c, p);
+}
+
+} // namespace
+
+std::shared_ptr<const TextureCoverage> TextureCoverage::fromRGBA(const uint8_t* pixels, int w, int h) {
+    if (!pixels || w <= 0 || h <= 0) return nullptr;
+    std::shared_ptr<TextureCoverage> g(new TextureCoverage());
+    g->texelsWide_ = w;
+    g->texelsHigh_ = h;
+    g->cellWidth_ = std::max(kMinCellTexels, (w + kMaxCells - 1) / kMaxCells);
+    g->cellHeight_ = std::max(kMinCellTexels, (h + kMaxCells - 1) / kMaxCells);
+    g->columns_ = (w + g->cellWidth_ - 1) / g->cellWidth_;
+    g->rows_ = (h + g->cellHeight_ - 1) / g->cellHeight_;
+    const int cols = g->columns_, cw = g->cellWidth_, ch = g->cellHeight_;
+
+    // Per texel row, the maxima over each column and its border texels.
+    std::vector<Cell> rowMax(size_t(h) * cols);
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row = pixels + size_t(y) * w * 4;
+        Cell* out = &rowMax[size_t(y) * cols];
+        for (int c = 0; c < cols; ++c) {
+            const int x0 = std::max(0, c * cw - 1), x1 = std::min(w, (c + 1) * cw + 1);
+            for (int x = x0; x < x1; ++x) raise(out[c], row + size_t(x) * 4);
+        }
+    }
+    g->cells_.assign(size_t(cols) * g->rows_, Cell{});
+    for (int r = 0; r < g->rows_; ++r) {
+        const int y0 = std::max(0, r * ch - 1), y1 = std::min(h, (r + 1) * ch + 1);
+        for (int c = 0; c < cols; ++c) {
+            Cell& cell = g->cells_[size_t(r) * cols + c];
+            for (int y = y0; y < y1; ++y) raise(cell, rowMax[size_t(y) * cols + c]);
+        }
+    }
+    return g;
+}
+
+TextureCoverage::Attachment TextureCoverage::attach(GLuint texture, const uint8_t* pixels, int w, int h) {
+    auto grid = fromRGBA(pixels, w, h);
+    if (!texture || !grid) return {};
+    registry()[texture] = std::move(grid);
+    return Attachment(texture);
+}
+
+const TextureCoverage* TextureCoverage::forTexture(GLuint texture) {
+    const auto& grids = registry();
+    if (grids.empty()) return nullptr;
+    auto it = grids.find(texture);
+    return it == grids.end() ? nullptr : it->second.get();
+}
+
+TextureCoverage::Attachment& TextureCoverage::Attachment::operator=(Attachment&& o) noexcept {
+    if (this != &o) {
+        reset();
+        name_ = o.name_;
+        o.name_ = 0;
+    }
+    return *this;
+}
+
+void TextureCoverage::Attachment::reset() {
+    if (name_) registry().erase(name_);
+    name_ = 0;
+}
+
+} // namespace engine

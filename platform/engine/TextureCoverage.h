@@ -1,0 +1,72 @@
+#pragma once
+// A coarse grid over a texture's picture: per cell the largest value of each
+// premultiplied channel over the cell and a one-texel border around it, so
+// that no sample taken inside a cell (nearest or bilinear) exceeds it. Made
+// once from the pixels at upload; the quad batch reads it to leave out the
+// parts of a sprite that add nothing (see QuadBatch::split).
+//
+// Grids are kept by GL texture name while their texture lives: the texture
+// holds an Attachment, which removes its grid when it goes. Main thread only,
+// like all GL work.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/gl/GL.h"
+
+namespace engine {
+
+class TextureCoverage {
+public:
+    struct Cell {
+        uint8_t r = 0, g = 0, b = 0, a = 0;
+    };
+
+    // Cells of at least kMinCellTexels a side, at most kMaxCells a side.
+    static constexpr int kMaxCells = 32;
+    static constexpr int kMinCellTexels = 4;
+
+    // From tightly packed premultiplied RGBA8 rows (row 0 is v = 0). Null for
+    // an empty size or no data.
+    static std::shared_ptr<const TextureCoverage> fromRGBA(const uint8_t* pixels, int pixelsWide, int pixelsHigh);
+
+    int texelsWide() const { return texelsWide_; }
+    int texelsHigh() const { return texelsHigh_; }
+    int columns() const { return columns_; }
+    int rows() const { return rows_; }
+    // Column c spans texels [c * cellWidth, min(texelsWide, (c + 1) * cellWidth)).
+    int cellWidth() const { return cellWidth_; }
+    int cellHeight() const { return cellHeight_; }
+    const Cell& cell(int column, int row) const { return cells_[size_t(row) * columns_ + column]; }
+
+    // Keeps a grid attached to a texture name until destroyed or reset.
+    class Attachment {
+    public:
+        Attachment() = default;
+        Attachment(Attachment&& o) noexcept : name_(o.name_) { o.name_ = 0; }
+        Attachment& operator=(Attachment&& o) noexcept;
+        Attachment(const Attachment&) = delete;
+        Attachment& operator=(const Attachment&) = delete;
+        ~Attachment() { reset(); }
+        void reset();
+
+    private:
+        friend class TextureCoverage;
+        explicit Attachment(GLuint name) : name_(name) {}
+        GLuint name_ = 0;
+    };
+
+    // Computes the grid of `pixels` (as fromRGBA) and attaches it to `texture`.
+    static Attachment attach(GLuint texture, const uint8_t* pixels, int pixelsWide, int pixelsHigh);
+    // The grid attached to `texture`, or null (render textures, text, data).
+    static const TextureCoverage* forTexture(GLuint texture);
+
+private:
+    TextureCoverage() = default;
+    int texelsWide_ = 0, texelsHigh_ = 0;
+    int columns_ = 0, rows_ = 0;
+    int cellWidth_ = 1, cellHeight_ = 1;
+    std::vector<Cell> cells_;
+};
+
+} // namespace engine
