@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace engine {
 
@@ -118,55 +119,105 @@ struct CellRect {
     int c0, r0, c1, r1;  // [c0, c1) x [r0, r1), relative to the quad's first cell
 };
 
-} // namespace
-
-bool QuadBatch::split(const TextureCoverage& cov, GLProgram::Output output, BlendFunc blend, const Quad& q,
-                      std::vector<Vertex>& vertices, std::vector<GLushort>& indices) {
-    vertices.clear();
-    indices.clear();
-    if (output == GLProgram::Output::Other) return false;
-    const Color4B color = q.bl.color;
-    if (!(q.br.color == color && q.tl.color == color && q.tr.color == color)) return false;
-
-    // u runs along bl -> br and v along bl -> tl, or the other way round.
-    bool uAlongS;
+// u runs along bl -> br and v along bl -> tl, or the other way round, over
+// a non-empty range inside the texture. u0/u1 (v0/v1) are the coordinates at
+// the start and end of the axis that carries u (v).
+bool textureAxes(const Quad& q, bool& uAlongS, float& u0, float& u1, float& v0, float& v1) {
     if (q.bl.u == q.tl.u && q.br.u == q.tr.u && q.bl.v == q.br.v && q.tl.v == q.tr.v)
         uAlongS = true;
     else if (q.bl.u == q.br.u && q.tl.u == q.tr.u && q.bl.v == q.tl.v && q.br.v == q.tr.v)
         uAlongS = false;
     else
         return false;
-    const float u0 = q.bl.u, u1 = uAlongS ? q.br.u : q.tl.u;
-    const float v0 = q.bl.v, v1 = uAlongS ? q.tl.v : q.br.v;
+    u0 = q.bl.u, u1 = uAlongS ? q.br.u : q.tl.u;
+    v0 = q.bl.v, v1 = uAlongS ? q.tl.v : q.br.v;
     const float uLo = std::min(u0, u1), uHi = std::max(u0, u1), vLo = std::min(v0, v1), vHi = std::max(v0, v1);
-    if (!(uLo >= 0 && uHi <= 1 && vLo >= 0 && vHi <= 1 && uLo < uHi && vLo < vHi)) return false;
+    return uLo >= 0 && uHi <= 1 && vLo >= 0 && vHi <= 1 && uLo < uHi && vLo < vHi;
+}
 
-    // A parallelogram, so that the pieces tile the quad's two triangles.
-    for (float Vertex::*k : {&Vertex::x, &Vertex::y, &Vertex::z}) {
-        const float bl = q.bl.*k, br = q.br.*k, tl = q.tl.*k, tr = q.tr.*k;
-        const float extent = std::abs(br - bl) + std::abs(tl - bl) + std::abs(bl) + std::abs(tr);
-        if (!(std::abs(bl + tr - br - tl) <= 1e-5f * extent)) return false;
-    }
-
-    int c0, c1, r0, r1;
-    cellRange(uLo, uHi, cov.texelsWide(), cov.cellWidth(), cov.columns(), c0, c1);
-    cellRange(vLo, vHi, cov.texelsHigh(), cov.cellHeight(), cov.rows(), r0, r1);
-    const int nc = c1 - c0, nr = r1 - r0;
-
-    // Kept cells, merged into rectangles: runs along each row, a run
-    // continuing the rectangle above when it spans the same columns.
-    std::vector<CellRect> rects, open, next;
+// The kept cells of [c0, c0 + nc) x [r0, r0 + nr) on one grid level, as
+// rectangles with their outlines in grid points relative to (c0, r0).
+struct KeptCells {
+    struct Point {
+        int i, j;
+    };
     bool droppedAny = false;
+    double droppedShare = 0;  // of the cells' texels
+    std::vector<CellRect> rects;
+    std::vector<Point> outlines;    // each rectangle's, one after another
+    std::vector<size_t> outlineEnds;
+    size_t triangles = 0;
+};
+
+struct KeptKey {
+    uint64_t serial;
+    int level, c0, r0, nc, nr;
+    uint32_t color;
+    GLenum src, dst;
+    GLProgram::Output output;
+    bool operator==(const KeptKey&) const = default;
+};
+
+struct KeptKeyHash {
+    size_t operator()(const KeptKey& k) const {
+        uint64_t h = k.serial * 0x9E3779B97F4A7C15ull;
+        for (uint64_t v : {uint64_t(k.level), uint64_t(k.c0), uint64_t(k.r0), uint64_t(k.nc), uint64_t(k.nr),
+                           uint64_t(k.color), uint64_t(k.src), uint64_t(k.dst), uint64_t(k.output)})
+            h = (h ^ v) * 0x100000001B3ull;
+        return size_t(h ^ (h >> 29));
+    }
+};
+
+void outline(KeptCells& kept, int stride, const std::vector<char>& isCorner) {
+    for (const CellRect& r : kept.rects) {
+        // The rectangle's outline with every corner of another lying on it:
+        // a rectangle meeting part of another's edge shares those points.
+        auto add = [&](int i, int j) {
+            if (isCorner[size_t(j) * stride + i]) kept.outlines.push_back({i, j});
+        };
+        const size_t begin = kept.outlines.size();
+        for (int i = r.c0; i < r.c1; ++i) add(i, r.r0);
+        for (int j = r.r0; j < r.r1; ++j) add(r.c1, j);
+        for (int i = r.c1; i > r.c0; --i) add(i, r.r1);
+        for (int j = r.r1; j > r.r0; --j) add(r.c0, j);
+        const size_t n = kept.outlines.size() - begin;
+        kept.outlineEnds.push_back(kept.outlines.size());
+        kept.triangles += n == 4 ? 2 : n;
+    }
+}
+
+// Kept cells as rectangles: runs along each row, a run continuing the
+// rectangle above when it spans the same columns. Remembered per grid,
+// cells, colour and blend: sprites keep their look from frame to frame.
+// Main thread only.
+const KeptCells& keptCells(const TextureCoverage& cov, int level, GLProgram::Output output, BlendFunc blend,
+                           Color4B color, int c0, int r0, int nc, int nr) {
+    static auto* memo = new std::unordered_map<KeptKey, KeptCells, KeptKeyHash>();
+    const KeptKey key{cov.serial(), level, c0, r0, nc, nr,
+                      uint32_t(color.r) | uint32_t(color.g) << 8 | uint32_t(color.b) << 16 | uint32_t(color.a) << 24,
+                      blend.src, blend.dst, output};
+    if (auto it = memo->find(key); it != memo->end()) return it->second;
+    if (memo->size() >= 4096) memo->clear();
+    KeptCells& kept = (*memo)[key];
+    const int cw = cov.cellWidth(level), ch = cov.cellHeight(level);
+    auto texels = [&](int c, int r) {
+        return double(std::min(cov.texelsWide(), (c0 + c + 1) * cw) - (c0 + c) * cw) *
+               double(std::min(cov.texelsHigh(), (r0 + r + 1) * ch) - (r0 + r) * ch);
+    };
+    double all = 0, dropped = 0;
+    std::vector<CellRect> open, next;
     for (int r = 0; r < nr; ++r) {
         next.clear();
         for (int c = 0; c < nc;) {
-            if (cellDrawsNothing(output, blend, color, cov.cell(c0 + c, r0 + r))) {
-                droppedAny = true;
+            all += texels(c, r);
+            if (QuadBatch::cellDrawsNothing(output, blend, color, cov.cell(c0 + c, r0 + r, level))) {
+                dropped += texels(c, r);
                 ++c;
                 continue;
             }
             int e = c + 1;
-            while (e < nc && !cellDrawsNothing(output, blend, color, cov.cell(c0 + e, r0 + r))) ++e;
+            for (; e < nc && !QuadBatch::cellDrawsNothing(output, blend, color, cov.cell(c0 + e, r0 + r, level)); ++e)
+                all += texels(e, r);
             auto it = std::find_if(open.begin(), open.end(), [&](const CellRect& o) { return o.c0 == c && o.c1 == e; });
             if (it != open.end()) {
                 next.push_back({c, it->r0, e, r + 1});
@@ -176,83 +227,152 @@ bool QuadBatch::split(const TextureCoverage& cov, GLProgram::Output output, Blen
             }
             c = e;
         }
-        rects.insert(rects.end(), open.begin(), open.end());
+        kept.rects.insert(kept.rects.end(), open.begin(), open.end());
         open.swap(next);
     }
-    rects.insert(rects.end(), open.begin(), open.end());
-    if (!droppedAny) return false;
-    if (rects.empty()) return true;
+    kept.rects.insert(kept.rects.end(), open.begin(), open.end());
+    kept.droppedAny = dropped > 0;
+    kept.droppedShare = all > 0 ? dropped / all : 0;
 
-    const std::vector<float> pu = boundaryParams(u0, u1, cov.texelsWide(), cov.cellWidth(), c0, c1);
-    const std::vector<float> pv = boundaryParams(v0, v1, cov.texelsHigh(), cov.cellHeight(), r0, r1);
-    auto at = [&](float s, float t) {
+    const int stride = nc + 1;
+    std::vector<char> isCorner(size_t(stride) * (nr + 1), 0);
+    for (const CellRect& r : kept.rects)
+        for (int i : {r.c0, r.c1})
+            for (int j : {r.r0, r.r1}) isCorner[size_t(j) * stride + i] = 1;
+    outline(kept, stride, isCorner);
+    return kept;
+}
+
+// What a quad's cut is made from: its texture axes and the cells it covers.
+struct QuadCells {
+    bool uAlongS = true;
+    float u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    int c0 = 0, c1 = 0, r0 = 0, r1 = 0;
+};
+
+// The quad's kept cells on `level`, or null when the quad is drawn whole
+// (see QuadBatch::split).
+const KeptCells* plan(const TextureCoverage& cov, int level, GLProgram::Output output, BlendFunc blend,
+                      const Quad& q, QuadCells& f) {
+    if (output == GLProgram::Output::Other) return nullptr;
+    if (!(level >= 0 && level < cov.levels())) return nullptr;
+    const Color4B color = q.bl.color;
+    if (!(q.br.color == color && q.tl.color == color && q.tr.color == color)) return nullptr;
+    if (!textureAxes(q, f.uAlongS, f.u0, f.u1, f.v0, f.v1)) return nullptr;
+    // A parallelogram, so that the pieces tile the quad's two triangles.
+    for (float Vertex::*k : {&Vertex::x, &Vertex::y, &Vertex::z}) {
+        const float bl = q.bl.*k, br = q.br.*k, tl = q.tl.*k, tr = q.tr.*k;
+        const float extent = std::abs(br - bl) + std::abs(tl - bl) + std::abs(bl) + std::abs(tr);
+        if (!(std::abs(bl + tr - br - tl) <= 1e-5f * extent)) return nullptr;
+    }
+    cellRange(std::min(f.u0, f.u1), std::max(f.u0, f.u1), cov.texelsWide(), cov.cellWidth(level),
+              cov.columns(level), f.c0, f.c1);
+    cellRange(std::min(f.v0, f.v1), std::max(f.v0, f.v1), cov.texelsHigh(), cov.cellHeight(level), cov.rows(level),
+              f.r0, f.r1);
+    const KeptCells& kept = keptCells(cov, level, output, blend, color, f.c0, f.r0, f.c1 - f.c0, f.r1 - f.r0);
+    return kept.droppedAny ? &kept : nullptr;
+}
+
+void build(const TextureCoverage& cov, int level, const Quad& q, const QuadCells& f, const KeptCells& kept,
+           std::vector<Vertex>& vertices, std::vector<GLushort>& indices) {
+    const std::vector<float> pu = boundaryParams(f.u0, f.u1, cov.texelsWide(), cov.cellWidth(level), f.c0, f.c1);
+    const std::vector<float> pv = boundaryParams(f.v0, f.v1, cov.texelsHigh(), cov.cellHeight(level), f.r0, f.r1);
+    // Quad parameters (s along bl -> br, t along bl -> tl) to a vertex.
+    auto at = [&](float pU, float pV) {
+        const float s = f.uAlongS ? pU : pV, t = f.uAlongS ? pV : pU;
         Vertex v;
         v.x = lerp(lerp(q.bl.x, q.br.x, s), lerp(q.tl.x, q.tr.x, s), t);
         v.y = lerp(lerp(q.bl.y, q.br.y, s), lerp(q.tl.y, q.tr.y, s), t);
         v.z = lerp(lerp(q.bl.z, q.br.z, s), lerp(q.tl.z, q.tr.z, s), t);
         v.u = lerp(lerp(q.bl.u, q.br.u, s), lerp(q.tl.u, q.tr.u, s), t);
         v.v = lerp(lerp(q.bl.v, q.br.v, s), lerp(q.tl.v, q.tr.v, s), t);
-        v.color = color;
+        v.color = q.bl.color;
         return v;
     };
-    // Grid points are shared by every piece that uses them, computed once.
-    const int stride = nc + 1;
-    std::vector<int> pointIndex(size_t(stride) * (nr + 1), -1);
-    std::vector<char> isCorner(pointIndex.size(), 0);
-    for (const CellRect& r : rects)
-        for (int i : {r.c0, r.c1})
-            for (int j : {r.r0, r.r1}) isCorner[size_t(j) * stride + i] = 1;
-    auto point = [&](int i, int j) {
-        int& index = pointIndex[size_t(j) * stride + i];
+    // Grid points are computed once and shared by every piece that uses
+    // them, so that shared edges are exactly the same on both sides.
+    const int stride = f.c1 - f.c0 + 1;
+    std::vector<int> pointIndex(size_t(stride) * (f.r1 - f.r0 + 1), -1);
+    auto point = [&](const KeptCells::Point& p) {
+        int& index = pointIndex[size_t(p.j) * stride + p.i];
         if (index < 0) {
             index = int(vertices.size());
-            vertices.push_back(uAlongS ? at(pu[size_t(i)], pv[size_t(j)]) : at(pv[size_t(j)], pu[size_t(i)]));
+            vertices.push_back(at(pu[size_t(p.i)], pv[size_t(p.j)]));
         }
         return GLushort(index);
     };
-
-    std::vector<GLushort> ring;
-    for (const CellRect& r : rects) {
-        // The rectangle's outline, with every corner of another lying on it.
-        ring.clear();
-        for (int i = r.c0; i < r.c1; ++i)
-            if (isCorner[size_t(r.r0) * stride + i]) ring.push_back(point(i, r.r0));
-        for (int j = r.r0; j < r.r1; ++j)
-            if (isCorner[size_t(j) * stride + r.c1]) ring.push_back(point(r.c1, j));
-        for (int i = r.c1; i > r.c0; --i)
-            if (isCorner[size_t(r.r1) * stride + i]) ring.push_back(point(i, r.r1));
-        for (int j = r.r1; j > r.r0; --j)
-            if (isCorner[size_t(j) * stride + r.c0]) ring.push_back(point(r.c0, j));
-        if (ring.size() == 4) {
+    size_t begin = 0;
+    for (size_t k = 0; k < kept.rects.size(); ++k) {
+        const size_t end = kept.outlineEnds[k], n = end - begin;
+        const KeptCells::Point* o = &kept.outlines[begin];
+        if (n == 4) {
             // bl br tl, tl br tr, as a whole quad is drawn.
-            const GLushort tri[6] = {ring[0], ring[1], ring[3], ring[3], ring[1], ring[2]};
+            const GLushort b = point(o[0]), r = point(o[1]), t = point(o[2]), l = point(o[3]);
+            const GLushort tri[6] = {b, r, l, l, r, t};
             indices.insert(indices.end(), tri, tri + 6);
-            continue;
+        } else {
+            // A fan from the middle through every outline point.
+            const CellRect& r = kept.rects[k];
+            const auto centre = GLushort(vertices.size());
+            vertices.push_back(at((pu[size_t(r.c0)] + pu[size_t(r.c1)]) / 2, (pv[size_t(r.r0)] + pv[size_t(r.r1)]) / 2));
+            for (size_t m = 0; m < n; ++m) {
+                const GLushort tri[3] = {centre, point(o[m]), point(o[(m + 1) % n])};
+                indices.insert(indices.end(), tri, tri + 3);
+            }
         }
-        // A fan from the middle through every outline point.
-        const float sm = (pu[size_t(r.c0)] + pu[size_t(r.c1)]) / 2, tm = (pv[size_t(r.r0)] + pv[size_t(r.r1)]) / 2;
-        const auto centre = GLushort(vertices.size());
-        vertices.push_back(uAlongS ? at(sm, tm) : at(tm, sm));
-        for (size_t k = 0; k < ring.size(); ++k) {
-            const GLushort tri[3] = {centre, ring[k], ring[(k + 1) % ring.size()]};
-            indices.insert(indices.end(), tri, tri + 3);
-        }
+        begin = end;
     }
+}
+
+} // namespace
+
+bool QuadBatch::split(const TextureCoverage& cov, int level, GLProgram::Output output, BlendFunc blend,
+                      const Quad& q, std::vector<Vertex>& vertices, std::vector<GLushort>& indices) {
+    vertices.clear();
+    indices.clear();
+    QuadCells f;
+    const KeptCells* kept = plan(cov, level, output, blend, q, f);
+    if (!kept) return false;
+    build(cov, level, q, f, *kept, vertices, indices);
     return true;
 }
 
-bool QuadBatch::worthSplitting(const ClipVertex (&v)[4], const gl::Box& vp, const TextureCoverage& cov) const {
+bool QuadBatch::splitOnScreen(const ClipVertex (&v)[4], const gl::Box& vp, const TextureCoverage& cov,
+                              GLProgram::Output output, BlendFunc blend, const Quad& q) {
+    pieceVertices_.clear();
+    pieceIndices_.clear();
+    bool uAlongS;
+    float u0, u1, v0, v1;
+    if (!textureAxes(q, uAlongS, u0, u1, v0, v1)) return false;
     double wx[4], wy[4];
     for (int i = 0; i < 4; ++i) {
         if (!(v[i].w > 0)) return false;
         wx[i] = (double(v[i].x) / v[i].w + 1) * 0.5 * vp.width;
         wy[i] = (double(v[i].y) / v[i].w + 1) * 0.5 * vp.height;
     }
-    // Edges bl -> br and bl -> tl.
+    // Edges bl -> br and bl -> tl, in window pixels.
     const double ax = wx[1] - wx[0], ay = wy[1] - wy[0], bx = wx[2] - wx[0], by = wy[2] - wy[0];
     const double area = std::abs(ax * by - ay * bx);
-    const double cells = std::max(cov.columns(), cov.rows());
-    return area >= kMinSplitPixels && std::hypot(ax, ay) >= cells && std::hypot(bx, by) >= cells;
+    if (area < kMinSplitPixels) return false;
+    const double sideS = std::hypot(ax, ay), sideT = std::hypot(bx, by);
+    // Window pixels a texel spans along u and along v.
+    const double perU = (uAlongS ? sideS : sideT) / (std::abs(double(u1) - u0) * cov.texelsWide());
+    const double perV = (uAlongS ? sideT : sideS) / (std::abs(double(v1) - v0) * cov.texelsHigh());
+    // The level that saves the most fill for the triangles it adds.
+    int best = -1;
+    double bestGain = 0;
+    QuadCells f, bestCells;
+    const KeptCells* bestKept = nullptr;
+    for (int level = 0; level + 1 < cov.levels(); ++level) {
+        if (cov.cellWidth(level) * perU < kMinCellPixels || cov.cellHeight(level) * perV < kMinCellPixels) continue;
+        const KeptCells* kept = plan(cov, level, output, blend, q, f);
+        if (!kept) continue;
+        const double gain = kept->droppedShare * area - kPixelsPerTriangle * (double(kept->triangles) - 2);
+        if (gain > bestGain) best = level, bestGain = gain, bestCells = f, bestKept = kept;
+    }
+    if (best < 0) return false;
+    build(cov, best, q, bestCells, *bestKept, pieceVertices_, pieceIndices_);
+    return true;
 }
 
 void QuadBatch::push(const Vertex& in, const Mat4& mvp) {
@@ -291,8 +411,7 @@ bool QuadBatch::add(GLProgram& program, GLuint texture, BlendFunc blend, const Q
 
     const TextureCoverage* coverage =
         program.output() == GLProgram::Output::Other ? nullptr : TextureCoverage::forTexture(texture);
-    const bool pieces = coverage && worthSplitting(clip, vp, *coverage) &&
-                        split(*coverage, program.output(), blend, quad, pieceVertices_, pieceIndices_);
+    const bool pieces = coverage && splitOnScreen(clip, vp, *coverage, program.output(), blend, quad);
     if (pieces && pieceIndices_.empty()) return false;
 
     // Any change of state issues the pending batch first, so that a batch
@@ -326,6 +445,7 @@ void QuadBatch::flushPending(void* self) { static_cast<QuadBatch*>(self)->flush(
 
 void QuadBatch::flush() {
     if (vertices_.empty()) return;
+
     auto& cache = gl::StateCache::shared();
     // Unregister: the calls below must not come back here.
     cache.setPendingDraw(nullptr, nullptr);

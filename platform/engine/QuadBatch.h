@@ -62,7 +62,7 @@ public:
     static bool cellDrawsNothing(GLProgram::Output output, BlendFunc blend, Color4B color,
                                  const TextureCoverage::Cell& cell);
 
-    // Cuts `quad` to the cells of `coverage` it covers that can change the
+    // Cuts `quad` to the cells of `coverage` (at grid `level`) it covers that can change the
     // framebuffer: triangles (`indices` into `vertices`, node space) over
     // rectangles of kept cells, with the positions and texture coordinates
     // interpolated from the quad's corners. Rectangles that meet another's
@@ -73,12 +73,17 @@ public:
     // texture coordinates that do not form an axis-aligned rectangle inside
     // the texture, a quad that is not a parallelogram, or no cell left out.
     // True with no vertices when no cell can change anything.
-    static bool split(const TextureCoverage& coverage, GLProgram::Output output, BlendFunc blend, const Quad& quad,
-                      std::vector<Vertex>& vertices, std::vector<GLushort>& indices);
+    static bool split(const TextureCoverage& coverage, int level, GLProgram::Output output, BlendFunc blend,
+                      const Quad& quad, std::vector<Vertex>& vertices, std::vector<GLushort>& indices);
 
-    // Quads smaller than this on screen (window pixels) are drawn whole, and
-    // so are those narrower than a pixel a cell.
+    // Quads smaller than this on screen (window pixels) are drawn whole. The
+    // others are cut on the grid level that saves the most fill, counting
+    // kPixelsPerTriangle for each triangle the cut adds, among those whose
+    // cells span at least kMinCellPixels a side on screen; whole when no
+    // level saves anything.
     static constexpr double kMinSplitPixels = 64 * 64;
+    static constexpr double kMinCellPixels = 4;
+    static constexpr double kPixelsPerTriangle = 2048;
 
     // Whether clip-space vertices lie entirely on the outside of one edge
     // of the window-pixel rectangle [x0, x1) x [y0, y1) of the viewport.
@@ -100,7 +105,9 @@ private:
     static_assert(sizeof(BatchVertex) == 28, "batch vertices are 28 bytes");
 
     void push(const Vertex& v, const Mat4& mvp);
-    bool worthSplitting(const ClipVertex (&clip)[4], const gl::Box& viewport, const TextureCoverage& coverage) const;
+    // Cuts the quad into pieceVertices_ / pieceIndices_; false to draw it whole.
+    bool splitOnScreen(const ClipVertex (&clip)[4], const gl::Box& viewport, const TextureCoverage& coverage,
+                       GLProgram::Output output, BlendFunc blend, const Quad& quad);
 
     std::vector<BatchVertex> vertices_;
     std::vector<GLushort> indices_;  // triangles

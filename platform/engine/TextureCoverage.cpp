@@ -29,14 +29,17 @@ void raise(TextureCoverage::Cell& c, const TextureCoverage::Cell& o) {
 
 std::shared_ptr<const TextureCoverage> TextureCoverage::fromRGBA(const uint8_t* pixels, int w, int h) {
     if (!pixels || w <= 0 || h <= 0) return nullptr;
+    static uint64_t serials = 0;
     std::shared_ptr<TextureCoverage> g(new TextureCoverage());
+    g->serial_ = ++serials;
     g->texelsWide_ = w;
     g->texelsHigh_ = h;
-    g->cellWidth_ = std::max(kMinCellTexels, (w + kMaxCells - 1) / kMaxCells);
-    g->cellHeight_ = std::max(kMinCellTexels, (h + kMaxCells - 1) / kMaxCells);
-    g->columns_ = (w + g->cellWidth_ - 1) / g->cellWidth_;
-    g->rows_ = (h + g->cellHeight_ - 1) / g->cellHeight_;
-    const int cols = g->columns_, cw = g->cellWidth_, ch = g->cellHeight_;
+    Level l;
+    l.cellWidth = std::max(kMinCellTexels, (w + kMaxCells - 1) / kMaxCells);
+    l.cellHeight = std::max(kMinCellTexels, (h + kMaxCells - 1) / kMaxCells);
+    l.columns = (w + l.cellWidth - 1) / l.cellWidth;
+    l.rows = (h + l.cellHeight - 1) / l.cellHeight;
+    const int cols = l.columns, cw = l.cellWidth, ch = l.cellHeight;
 
     // Per texel row, the maxima over each column and its border texels.
     std::vector<Cell> rowMax(size_t(h) * cols);
@@ -48,13 +51,29 @@ std::shared_ptr<const TextureCoverage> TextureCoverage::fromRGBA(const uint8_t* 
             for (int x = x0; x < x1; ++x) raise(out[c], row + size_t(x) * 4);
         }
     }
-    g->cells_.assign(size_t(cols) * g->rows_, Cell{});
-    for (int r = 0; r < g->rows_; ++r) {
+    l.cells.assign(size_t(cols) * l.rows, Cell{});
+    for (int r = 0; r < l.rows; ++r) {
         const int y0 = std::max(0, r * ch - 1), y1 = std::min(h, (r + 1) * ch + 1);
         for (int c = 0; c < cols; ++c) {
-            Cell& cell = g->cells_[size_t(r) * cols + c];
+            Cell& cell = l.cells[size_t(r) * cols + c];
             for (int y = y0; y < y1; ++y) raise(cell, rowMax[size_t(y) * cols + c]);
         }
+    }
+    g->levels_.push_back(std::move(l));
+    // Coarser levels: a cell's border lies inside the bordered cells it merges.
+    while (g->levels_.back().columns > 1 || g->levels_.back().rows > 1) {
+        const Level& f = g->levels_.back();
+        Level c;
+        c.cellWidth = f.columns > 1 ? f.cellWidth * 2 : f.cellWidth;
+        c.cellHeight = f.rows > 1 ? f.cellHeight * 2 : f.cellHeight;
+        const int sx = f.columns > 1 ? 2 : 1, sy = f.rows > 1 ? 2 : 1;
+        c.columns = (f.columns + sx - 1) / sx;
+        c.rows = (f.rows + sy - 1) / sy;
+        c.cells.assign(size_t(c.columns) * c.rows, Cell{});
+        for (int r = 0; r < f.rows; ++r)
+            for (int k = 0; k < f.columns; ++k)
+                raise(c.cells[size_t(r / sy) * c.columns + k / sx], f.cells[size_t(r) * f.columns + k]);
+        g->levels_.push_back(std::move(c));
     }
     return g;
 }

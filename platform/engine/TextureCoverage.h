@@ -32,12 +32,21 @@ public:
 
     int texelsWide() const { return texelsWide_; }
     int texelsHigh() const { return texelsHigh_; }
-    int columns() const { return columns_; }
-    int rows() const { return rows_; }
+
+    // Level 0 is the finest grid; each further level merges 2 x 2 cells of
+    // the one before (the maxima of their maxima), down to one cell.
+    int levels() const { return int(levels_.size()); }
+    int columns(int level = 0) const { return levels_[size_t(level)].columns; }
+    int rows(int level = 0) const { return levels_[size_t(level)].rows; }
     // Column c spans texels [c * cellWidth, min(texelsWide, (c + 1) * cellWidth)).
-    int cellWidth() const { return cellWidth_; }
-    int cellHeight() const { return cellHeight_; }
-    const Cell& cell(int column, int row) const { return cells_[size_t(row) * columns_ + column]; }
+    int cellWidth(int level = 0) const { return levels_[size_t(level)].cellWidth; }
+    int cellHeight(int level = 0) const { return levels_[size_t(level)].cellHeight; }
+    const Cell& cell(int column, int row, int level = 0) const {
+        const Level& l = levels_[size_t(level)];
+        return l.cells[size_t(row) * l.columns + column];
+    }
+    // Distinct for every grid made in this process.
+    uint64_t serial() const { return serial_; }
 
     // Keeps a grid attached to a texture name until destroyed or reset.
     class Attachment {
@@ -63,10 +72,14 @@ public:
 
 private:
     TextureCoverage() = default;
+    struct Level {
+        int columns = 0, rows = 0;
+        int cellWidth = 1, cellHeight = 1;
+        std::vector<Cell> cells;
+    };
     int texelsWide_ = 0, texelsHigh_ = 0;
-    int columns_ = 0, rows_ = 0;
-    int cellWidth_ = 1, cellHeight_ = 1;
-    std::vector<Cell> cells_;
+    std::vector<Level> levels_;
+    uint64_t serial_ = 0;
 };
 
 } // namespace engine
