@@ -44,7 +44,7 @@ public:
     bool add(GLProgram& program, GLuint texture, BlendFunc blend, const Quad& quad, const Mat4& mvp);
     // Issues the pending batch, if any.
     void flush();
-    size_t pendingQuads() const { return vertices_.size() / 4; }
+    size_t pendingTriangles() const { return indices_.size() / 3; }
 
     // Whether a quad of these vertex colours, drawn by a program of this
     // output under `blend`, leaves every pixel (colour and alpha) as it was:
@@ -83,7 +83,7 @@ public:
     // level saves anything.
     static constexpr double kMinSplitPixels = 64 * 64;
     static constexpr double kMinCellPixels = 4;
-    static constexpr double kPixelsPerTriangle = 2048;
+    static constexpr double kPixelsPerTriangle = 1024;
 
     // Whether clip-space vertices lie entirely on the outside of one edge
     // of the window-pixel rectangle [x0, x1) x [y0, y1) of the viewport.
