@@ -6,8 +6,9 @@
 // parts of a sprite that add nothing (see QuadBatch::split).
 //
 // Grids are kept by GL texture name while their texture lives: the texture
-// holds an Attachment, which removes its grid when it goes. Main thread only,
-// like all GL work.
+// holds an Attachment, which removes its grid when it goes. Only textures
+// whose pixels never change after upload may have one (pictures; not render
+// textures). Main thread only, like all GL work.
 #include <cstdint>
 #include <memory>
 #include <vector>
