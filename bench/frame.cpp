@@ -1,6 +1,8 @@
 // One editor frame on the phone's screen (750 x 1334 pixels) showing a
 // 4096 x 3072 photo with ten different lens flares, drawn and finished on
-// this machine's renderer. Goal: 8 ms or less.
+// this machine's renderer. Goal: 8 ms or less. Measured still (nothing
+// changes between frames), while one light is dragged, and with the
+// retained drawing of the layers turned off.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -40,7 +42,9 @@ gfx::Image photo() {
     return img;
 }
 
-void BM_EditorFrame(benchmark::State& state) {
+enum class Mode { Still, Dragging, Direct };
+
+void editorFrame(benchmark::State& state, Mode mode) {
     foundation::Log::Capture quiet;
     std::string error;
     auto launch = HeadlessLaunch::start(testsupport::phoneProfile(), error);
@@ -73,9 +77,17 @@ void BM_EditorFrame(benchmark::State& state) {
     for (int slot = MainLayer::kFirstSlot; slot < MainLayer::kFirstSlot + MainLayer::kSlotCount; ++slot)
         elements += canvas.effectLayer(slot)->childrenCount();
 
+    canvas.setRetainsEffectLayers(mode != Mode::Direct);
+    canvas.setCurrentEffectLayerID(MainLayer::kFirstSlot + 4);
+    director.step(1.0f / 60);
     director.step(1.0f / 60);
     glFinish();
+    int frame = 0;
     for (auto _ : state) {
+        if (mode == Mode::Dragging) {
+            ++frame;
+            canvas.updateCurrentEffectPosition({-30.0 + (frame % 60), -60.0 + 0.5 * (frame % 60)});
+        }
         director.step(1.0f / 60);
         glFinish();
     }
@@ -83,7 +95,12 @@ void BM_EditorFrame(benchmark::State& state) {
                    std::to_string(int(px.width)) + " x " + std::to_string(int(px.height)) + " pixels");
     screen.reset();
 }
+void BM_EditorFrame(benchmark::State& state) { editorFrame(state, Mode::Still); }
+void BM_EditorFrameDragging(benchmark::State& state) { editorFrame(state, Mode::Dragging); }
+void BM_EditorFrameDirect(benchmark::State& state) { editorFrame(state, Mode::Direct); }
 BENCHMARK(BM_EditorFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EditorFrameDragging)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EditorFrameDirect)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -1,5 +1,8 @@
 #include "platform/engine/AdditiveLayerCache.h"
 
+#include <algorithm>
+#include <string>
+
 #include "platform/engine/GLProgram.h"
 #include "platform/engine/Matrix.h"
 #include "platform/engine/ShaderCache.h"
@@ -150,7 +153,26 @@ void AdditiveLayerCache::draw(Run& run) {
         if (!run.members[i].list.empty()) ++stats_.drawn;
     }
     if (!run.retained.empty() && run.sum) {
-        composite(*run.sum, target, viewport);
+        // Only where the retained draws could reach: their scissor boxes.
+        gl::Box reach{0, 0, 0, 0};
+        bool bounded = true;
+        for (const auto& [key, list] : run.retained)
+            for (const gl::DrawCommand& c : list.commands) {
+                if (!c.scissor) bounded = false;
+                if (!bounded) break;
+                const gl::Box& b = c.scissorBox;
+                if (b.width <= 0 || b.height <= 0) continue;
+                if (reach.width <= 0) {
+                    reach = b;
+                } else {
+                    const GLint x1 = std::max(reach.x + reach.width, b.x + b.width);
+                    const GLint y1 = std::max(reach.y + reach.height, b.y + b.height);
+                    reach.x = std::min(reach.x, b.x), reach.y = std::min(reach.y, b.y);
+                    reach.width = x1 - reach.x, reach.height = y1 - reach.y;
+                }
+            }
+        if (!bounded) reach = viewport;
+        composite(*run.sum, target, viewport, reach);
         stats_.retained = int(run.retained.size());
     }
     for (size_t i = first; i < run.members.size(); ++i) {
@@ -165,9 +187,19 @@ void AdditiveLayerCache::draw(Run& run) {
     cache.restore(saved);
 }
 
-void AdditiveLayerCache::composite(const gl::Framebuffer& sum, GLuint target, const gl::Box& viewport) {
-    static const GLfloat kPositions[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
-    static const GLfloat kTexCoords[8] = {0, 0, 1, 0, 0, 1, 1, 1};
+void AdditiveLayerCache::composite(const gl::Framebuffer& sum, GLuint target, const gl::Box& viewport,
+                                   const gl::Box& reach) {
+    // The reach within the viewport, pixel for pixel.
+    const GLint x0 = std::max(reach.x, viewport.x), y0 = std::max(reach.y, viewport.y);
+    const GLint x1 = std::min(reach.x + reach.width, viewport.x + viewport.width);
+    const GLint y1 = std::min(reach.y + reach.height, viewport.y + viewport.height);
+    if (x1 <= x0 || y1 <= y0) return;
+    const float w = float(viewport.width), h = float(viewport.height);
+    const float u0 = float(x0 - viewport.x) / w, u1 = float(x1 - viewport.x) / w;
+    const float v0 = float(y0 - viewport.y) / h, v1 = float(y1 - viewport.y) / h;
+    const GLfloat positions[8] = {2 * u0 - 1, 2 * v0 - 1, 2 * u1 - 1, 2 * v0 - 1,
+                                  2 * u0 - 1, 2 * v1 - 1, 2 * u1 - 1, 2 * v1 - 1};
+    const GLfloat texCoords[8] = {u0, v0, u1, v0, u0, v1, u1, v1};
     GLProgramPtr program = ShaderCache::sharedShaderCache().programForKey(kShaderPositionTexture);
     if (!program) return;
     gl::StateCache& cache = gl::StateCache::shared();
@@ -179,8 +211,8 @@ void AdditiveLayerCache::composite(const gl::Framebuffer& sum, GLuint target, co
     cache.blendFunc(GL_ONE, GL_ONE);
     cache.bindTexture2DN(0, sum.texture());
     cache.enableVertexAttribs(gl::VertexAttribPosition | gl::VertexAttribTexCoords);
-    cache.vertexAttribPointer(kVertexAttribPosition, 2, GL_FLOAT, false, 0, kPositions);
-    cache.vertexAttribPointer(kVertexAttribTexCoords, 2, GL_FLOAT, false, 0, kTexCoords);
+    cache.vertexAttribPointer(kVertexAttribPosition, 2, GL_FLOAT, false, 0, positions);
+    cache.vertexAttribPointer(kVertexAttribTexCoords, 2, GL_FLOAT, false, 0, texCoords);
     cache.drawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 

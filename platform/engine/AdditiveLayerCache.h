@@ -68,7 +68,8 @@ private:
 
     static void drawPending(void* self);
     void draw(Run& run);
-    void composite(const gl::Framebuffer& sum, GLuint target, const gl::Box& viewport);
+    // Adds the sum onto `target` inside `reach` (window pixels).
+    void composite(const gl::Framebuffer& sum, GLuint target, const gl::Box& viewport, const gl::Box& reach);
 
     bool enabled_ = true;
     std::vector<std::unique_ptr<Run>> runs_;
