@@ -17,6 +17,7 @@
 #include "effects/TZEffectFactory.h"
 #include "platform/engine/Director.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RandomSource.h"
 #include "platform/gl/Framebuffer.h"
 #include "platform/gl/GL.h"
 #include "platform/gl/StateCache.h"
@@ -68,6 +69,8 @@ void editorFrame(benchmark::State& state, Mode mode) {
         if (e.effectID > 6000 && e.effectID < 7000 && ids.size() < 10 &&
             std::find(ids.begin(), ids.end(), e.effectID) == ids.end())
             ids.push_back(e.effectID);
+    // The same looks in every run.
+    foundation::RandomSource::shared().seed(1);
     for (size_t i = 0; i < ids.size(); ++i) {
         canvas.setCurrentEffectLayerID(MainLayer::kFirstSlot + int(i));
         canvas.replaceCurrentEffect(ids[i]);
@@ -78,7 +81,7 @@ void editorFrame(benchmark::State& state, Mode mode) {
         elements += canvas.effectLayer(slot)->childrenCount();
 
     canvas.setRetainsEffectLayers(mode != Mode::Direct);
-    canvas.setCurrentEffectLayerID(MainLayer::kFirstSlot + 4);
+    if (mode == Mode::Dragging) canvas.setCurrentEffectLayerID(MainLayer::kFirstSlot + 4);
     director.step(1.0f / 60);
     director.step(1.0f / 60);
     glFinish();
@@ -91,7 +94,7 @@ void editorFrame(benchmark::State& state, Mode mode) {
         director.step(1.0f / 60);
         glFinish();
     }
-    state.SetLabel(std::to_string(ids.size()) + " flares, " + std::to_string(elements) + " elements, " +
+    state.SetLabel(std::to_string(director.drawCallsLastFrame()) + " draws, " + std::to_string(ids.size()) + " flares, " + std::to_string(elements) + " elements, " +
                    std::to_string(int(px.width)) + " x " + std::to_string(int(px.height)) + " pixels");
     screen.reset();
 }
