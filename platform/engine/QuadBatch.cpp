@@ -445,10 +445,9 @@ void QuadBatch::flushPending(void* self) { static_cast<QuadBatch*>(self)->flush(
 
 void QuadBatch::flush() {
     if (vertices_.empty()) return;
-
     auto& cache = gl::StateCache::shared();
     // Unregister: the calls below must not come back here.
-    cache.setPendingDraw(nullptr, nullptr);
+    cache.cancelPendingDraw(this);
     program_->setUniformMatrix4(program_->mvpLocation(), Mat4::identity());
     cache.enableVertexAttribs(gl::VertexAttribPosColorTex);
     const auto* base = reinterpret_cast<const unsigned char*>(vertices_.data());
