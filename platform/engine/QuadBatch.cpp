@@ -90,7 +90,8 @@ bool QuadBatch::cellDrawsNothing(GLProgram::Output output, BlendFunc blend, Colo
 
 namespace {
 
-float lerp(float a, float b, float w) { return (1 - w) * a + w * b; }  // exact at 0 and 1
+// Exact at 0 and 1, and for equal ends: an edge along an axis stays on it.
+float lerp(float a, float b, float w) { return a == b ? a : (1 - w) * a + w * b; }
 
 // Cell boundaries i0..i1 of one texture axis over [t0, t1] (texture
 // coordinates at quad parameter 0 and 1), as quad parameters.
@@ -136,17 +137,11 @@ bool textureAxes(const Quad& q, bool& uAlongS, float& u0, float& u1, float& v0, 
 }
 
 // The kept cells of [c0, c0 + nc) x [r0, r0 + nr) on one grid level, as
-// rectangles with their outlines in grid points relative to (c0, r0).
+// rectangles relative to (c0, r0).
 struct KeptCells {
-    struct Point {
-        int i, j;
-    };
     bool droppedAny = false;
     double droppedShare = 0;  // of the cells' texels
     std::vector<CellRect> rects;
-    std::vector<Point> outlines;    // each rectangle's, one after another
-    std::vector<size_t> outlineEnds;
-    size_t triangles = 0;
 };
 
 struct KeptKey {
@@ -167,24 +162,6 @@ struct KeptKeyHash {
         return size_t(h ^ (h >> 29));
     }
 };
-
-void outline(KeptCells& kept, int stride, const std::vector<char>& isCorner) {
-    for (const CellRect& r : kept.rects) {
-        // The rectangle's outline with every corner of another lying on it:
-        // a rectangle meeting part of another's edge shares those points.
-        auto add = [&](int i, int j) {
-            if (isCorner[size_t(j) * stride + i]) kept.outlines.push_back({i, j});
-        };
-        const size_t begin = kept.outlines.size();
-        for (int i = r.c0; i < r.c1; ++i) add(i, r.r0);
-        for (int j = r.r0; j < r.r1; ++j) add(r.c1, j);
-        for (int i = r.c1; i > r.c0; --i) add(i, r.r1);
-        for (int j = r.r1; j > r.r0; --j) add(r.c0, j);
-        const size_t n = kept.outlines.size() - begin;
-        kept.outlineEnds.push_back(kept.outlines.size());
-        kept.triangles += n == 4 ? 2 : n;
-    }
-}
 
 // Kept cells as rectangles: runs along each row, a run continuing the
 // rectangle above when it spans the same columns. Remembered per grid,
@@ -233,13 +210,6 @@ const KeptCells& keptCells(const TextureCoverage& cov, int level, GLProgram::Out
     kept.rects.insert(kept.rects.end(), open.begin(), open.end());
     kept.droppedAny = dropped > 0;
     kept.droppedShare = all > 0 ? dropped / all : 0;
-
-    const int stride = nc + 1;
-    std::vector<char> isCorner(size_t(stride) * (nr + 1), 0);
-    for (const CellRect& r : kept.rects)
-        for (int i : {r.c0, r.c1})
-            for (int j : {r.r0, r.r1}) isCorner[size_t(j) * stride + i] = 1;
-    outline(kept, stride, isCorner);
     return kept;
 }
 
@@ -259,12 +229,12 @@ const KeptCells* plan(const TextureCoverage& cov, int level, GLProgram::Output o
     const Color4B color = q.bl.color;
     if (!(q.br.color == color && q.tl.color == color && q.tr.color == color)) return nullptr;
     if (!textureAxes(q, f.uAlongS, f.u0, f.u1, f.v0, f.v1)) return nullptr;
-    // A parallelogram, so that the pieces tile the quad's two triangles.
-    for (float Vertex::*k : {&Vertex::x, &Vertex::y, &Vertex::z}) {
-        const float bl = q.bl.*k, br = q.br.*k, tl = q.tl.*k, tr = q.tr.*k;
-        const float extent = std::abs(br - bl) + std::abs(tl - bl) + std::abs(bl) + std::abs(tr);
-        if (!(std::abs(bl + tr - br - tl) <= 1e-5f * extent)) return nullptr;
-    }
+    // A rectangle along the axes at one depth: the pieces' edges then lie
+    // exactly on one another's (a corner of one on the edge of the next
+    // included), so that no pixel is drawn twice or missed.
+    const bool alongX = q.bl.y == q.br.y && q.tl.y == q.tr.y && q.bl.x == q.tl.x && q.br.x == q.tr.x;
+    const bool alongY = q.bl.x == q.br.x && q.tl.x == q.tr.x && q.bl.y == q.tl.y && q.br.y == q.tr.y;
+    if (!(alongX || alongY) || !(q.bl.z == q.br.z && q.bl.z == q.tl.z && q.bl.z == q.tr.z)) return nullptr;
     cellRange(std::min(f.u0, f.u1), std::max(f.u0, f.u1), cov.texelsWide(), cov.cellWidth(level),
               cov.columns(level), f.c0, f.c1);
     cellRange(std::min(f.v0, f.v1), std::max(f.v0, f.v1), cov.texelsHigh(), cov.cellHeight(level), cov.rows(level),
@@ -289,38 +259,15 @@ void build(const TextureCoverage& cov, int level, const Quad& q, const QuadCells
         v.color = q.bl.color;
         return v;
     };
-    // Grid points are computed once and shared by every piece that uses
-    // them, so that shared edges are exactly the same on both sides.
-    const int stride = f.c1 - f.c0 + 1;
-    std::vector<int> pointIndex(size_t(stride) * (f.r1 - f.r0 + 1), -1);
-    auto point = [&](const KeptCells::Point& p) {
-        int& index = pointIndex[size_t(p.j) * stride + p.i];
-        if (index < 0) {
-            index = int(vertices.size());
-            vertices.push_back(at(pu[size_t(p.i)], pv[size_t(p.j)]));
-        }
-        return GLushort(index);
-    };
-    size_t begin = 0;
-    for (size_t k = 0; k < kept.rects.size(); ++k) {
-        const size_t end = kept.outlineEnds[k], n = end - begin;
-        const KeptCells::Point* o = &kept.outlines[begin];
-        if (n == 4) {
-            // bl br tl, tl br tr, as a whole quad is drawn.
-            const GLushort b = point(o[0]), r = point(o[1]), t = point(o[2]), l = point(o[3]);
-            const GLushort tri[6] = {b, r, l, l, r, t};
-            indices.insert(indices.end(), tri, tri + 6);
-        } else {
-            // A fan from the middle through every outline point.
-            const CellRect& r = kept.rects[k];
-            const auto centre = GLushort(vertices.size());
-            vertices.push_back(at((pu[size_t(r.c0)] + pu[size_t(r.c1)]) / 2, (pv[size_t(r.r0)] + pv[size_t(r.r1)]) / 2));
-            for (size_t m = 0; m < n; ++m) {
-                const GLushort tri[3] = {centre, point(o[m]), point(o[(m + 1) % n])};
-                indices.insert(indices.end(), tri, tri + 3);
-            }
-        }
-        begin = end;
+    for (const CellRect& r : kept.rects) {
+        const GLushort b = GLushort(vertices.size());
+        vertices.push_back(at(pu[size_t(r.c0)], pv[size_t(r.r0)]));
+        vertices.push_back(at(pu[size_t(r.c1)], pv[size_t(r.r0)]));
+        vertices.push_back(at(pu[size_t(r.c0)], pv[size_t(r.r1)]));
+        vertices.push_back(at(pu[size_t(r.c1)], pv[size_t(r.r1)]));
+        // Two triangles as a whole quad is drawn: bl br tl, tl br tr.
+        const GLushort tri[6] = {b, GLushort(b + 1), GLushort(b + 2), GLushort(b + 2), GLushort(b + 1), GLushort(b + 3)};
+        indices.insert(indices.end(), tri, tri + 6);
     }
 }
 
@@ -344,9 +291,13 @@ bool QuadBatch::splitOnScreen(const ClipVertex (&v)[4], const gl::Box& vp, const
     bool uAlongS;
     float u0, u1, v0, v1;
     if (!textureAxes(q, uAlongS, u0, u1, v0, v1)) return false;
+    // Cut in clip space, where the quad must lie along the axes, at one w.
+    if (!(v[0].w > 0 && v[1].w == v[0].w && v[2].w == v[0].w && v[3].w == v[0].w)) return false;
+    Quad cq = q;
+    Vertex* out[4] = {&cq.bl, &cq.br, &cq.tl, &cq.tr};
     double wx[4], wy[4];
     for (int i = 0; i < 4; ++i) {
-        if (!(v[i].w > 0)) return false;
+        out[i]->x = v[i].x, out[i]->y = v[i].y, out[i]->z = v[i].z;
         wx[i] = (double(v[i].x) / v[i].w + 1) * 0.5 * vp.width;
         wy[i] = (double(v[i].y) / v[i].w + 1) * 0.5 * vp.height;
     }
@@ -365,22 +316,14 @@ bool QuadBatch::splitOnScreen(const ClipVertex (&v)[4], const gl::Box& vp, const
     const KeptCells* bestKept = nullptr;
     for (int level = 0; level + 1 < cov.levels(); ++level) {
         if (cov.cellWidth(level) * perU < kMinCellPixels || cov.cellHeight(level) * perV < kMinCellPixels) continue;
-        const KeptCells* kept = plan(cov, level, output, blend, q, f);
+        const KeptCells* kept = plan(cov, level, output, blend, cq, f);
         if (!kept) continue;
-        const double gain = kept->droppedShare * area - kPixelsPerTriangle * (double(kept->triangles) - 2);
+        const double gain = kept->droppedShare * area - kPixelsPerTriangle * 2 * (double(kept->rects.size()) - 1);
         if (gain > bestGain) best = level, bestGain = gain, bestCells = f, bestKept = kept;
     }
     if (best < 0) return false;
-    build(cov, best, q, bestCells, *bestKept, pieceVertices_, pieceIndices_);
+    build(cov, best, cq, bestCells, *bestKept, pieceVertices_, pieceIndices_);
     return true;
-}
-
-void QuadBatch::push(const Vertex& in, const Mat4& mvp) {
-    const auto& m = mvp.m;
-    const float x = in.x, y = in.y, z = in.z;
-    vertices_.push_back({m[0] * x + m[4] * y + m[8] * z + m[12], m[1] * x + m[5] * y + m[9] * z + m[13],
-                         m[2] * x + m[6] * y + m[10] * z + m[14], m[3] * x + m[7] * y + m[11] * z + m[15],
-                         in.color, in.u, in.v});
 }
 
 bool QuadBatch::add(GLProgram& program, GLuint texture, BlendFunc blend, const Quad& quad, const Mat4& mvp) {
@@ -427,7 +370,7 @@ bool QuadBatch::add(GLProgram& program, GLuint texture, BlendFunc blend, const Q
     }
     const auto base = static_cast<GLushort>(vertices_.size());
     if (pieces) {
-        for (const Vertex& v : pieceVertices_) push(v, mvp);
+        for (const Vertex& v : pieceVertices_) vertices_.push_back({v.x, v.y, v.z, clip[0].w, v.color, v.u, v.v});
         for (GLushort i : pieceIndices_) indices_.push_back(GLushort(base + i));
         return true;
     }

@@ -62,17 +62,18 @@ public:
     static bool cellDrawsNothing(GLProgram::Output output, BlendFunc blend, Color4B color,
                                  const TextureCoverage::Cell& cell);
 
-    // Cuts `quad` to the cells of `coverage` (at grid `level`) it covers that can change the
-    // framebuffer: triangles (`indices` into `vertices`, node space) over
-    // rectangles of kept cells, with the positions and texture coordinates
-    // interpolated from the quad's corners. Rectangles that meet another's
-    // corner along an edge are drawn as fans through that corner, so that
-    // every shared edge has the same vertices on both sides and no pixel is
-    // drawn twice or missed. False, with nothing made, when the quad is to be
-    // drawn whole: unknown program output, vertex colours that differ,
-    // texture coordinates that do not form an axis-aligned rectangle inside
-    // the texture, a quad that is not a parallelogram, or no cell left out.
-    // True with no vertices when no cell can change anything.
+    // Cuts `quad` to the cells of `coverage` (at grid `level`) it covers
+    // that can change the framebuffer: two triangles (`indices` into
+    // `vertices`) for each rectangle of kept cells (runs along a row, merged
+    // with the run above of the same columns), with positions and texture
+    // coordinates interpolated from the quad's corners. False, with nothing
+    // made, when the quad is to be drawn whole: unknown program output,
+    // vertex colours that differ, texture coordinates that do not form an
+    // axis-aligned rectangle inside the texture, a quad that is not a
+    // rectangle along the x and y axes at one depth (so that the pieces'
+    // edges lie exactly on one another's and no pixel is drawn twice or
+    // missed), or no cell left out. True with no vertices when no cell can
+    // change anything. The batch cuts quads in clip space.
     static bool split(const TextureCoverage& coverage, int level, GLProgram::Output output, BlendFunc blend,
                       const Quad& quad, std::vector<Vertex>& vertices, std::vector<GLushort>& indices);
 
@@ -80,7 +81,8 @@ public:
     // others are cut on the grid level that saves the most fill, counting
     // kPixelsPerTriangle for each triangle the cut adds, among those whose
     // cells span at least kMinCellPixels a side on screen; whole when no
-    // level saves anything.
+    // level saves anything. Turned quads stay whole: cut without shared
+    // edges their pieces cost the renderer more than they save.
     static constexpr double kMinSplitPixels = 64 * 64;
     static constexpr double kMinCellPixels = 4;
     static constexpr double kPixelsPerTriangle = 1024;
@@ -104,7 +106,6 @@ private:
     };
     static_assert(sizeof(BatchVertex) == 28, "batch vertices are 28 bytes");
 
-    void push(const Vertex& v, const Mat4& mvp);
     // Cuts the quad into pieceVertices_ / pieceIndices_; false to draw it whole.
     bool splitOnScreen(const ClipVertex (&clip)[4], const gl::Box& viewport, const TextureCoverage& coverage,
                        GLProgram::Output output, BlendFunc blend, const Quad& quad);

@@ -1,7 +1,7 @@
 // Cutting sprite quads to the parts of their pictures that can change the
 // framebuffer: the coverage grid, which cells a cut keeps, that the pieces
-// tile the kept cells exactly, which quads stay whole, and that the picture
-// stays the same.
+// cover each kept cell once and nothing else, which quads stay whole, and
+// that the picture stays the same.
 #include <cmath>
 #include <functional>
 
@@ -78,22 +78,6 @@ int coverCount(const std::vector<Vertex>& v, const std::vector<GLushort>& idx, d
         if ((d1 > 0 && d2 > 0 && d3 > 0) || (d1 < 0 && d2 < 0 && d3 < 0)) ++n;
     }
     return n;
-}
-
-// Whether some vertex lies inside a triangle edge it is not an end of.
-bool hasTJunction(const std::vector<Vertex>& v, const std::vector<GLushort>& idx) {
-    for (size_t k = 0; k < idx.size(); k += 3)
-        for (int e = 0; e < 3; ++e) {
-            const Vertex &a = v[idx[k + e]], &b = v[idx[k + (e + 1) % 3]];
-            for (const Vertex& p : v) {
-                if ((p.x == a.x && p.y == a.y) || (p.x == b.x && p.y == b.y)) continue;
-                const double cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
-                const double dot = (p.x - a.x) * (b.x - a.x) + (p.y - a.y) * (b.y - a.y);
-                const double len = (b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y);
-                if (std::abs(cross) < 1e-4 && dot > 0 && dot < len) return true;
-            }
-        }
-    return false;
 }
 
 TEST(TextureCoverageTest, CellsHoldTheirMaximaWithAOneTexelBorder) {
@@ -208,7 +192,6 @@ TEST(QuadSplitTest, PiecesTileTheKeptCellsExactly) {
         ASSERT_TRUE(QuadBatch::split(*grid, 0, Output::ColorTimesTexture, kBlendAdditive, texelQuad(pic.size, c.color),
                                      v, idx));
         ASSERT_FALSE(idx.empty());
-        EXPECT_FALSE(hasTJunction(v, idx));
         int kept = 0, dropped = 0;
         for (int r = 0; r < pic.size / 4; ++r)
             for (int col = 0; col < pic.size / 4; ++col) {
@@ -230,8 +213,10 @@ TEST(QuadSplitTest, PiecesTileTheKeptCellsExactly) {
             }
         EXPECT_GT(kept, 0);
         EXPECT_GT(dropped, 0);
-        // Texture coordinates follow the positions.
+        // Pieces meet exactly on cell boundaries; texture coordinates follow.
         for (const Vertex& p : v) {
+            EXPECT_EQ(std::fmod(p.x, 4.0f), 0.0f);
+            EXPECT_EQ(std::fmod(p.y, 4.0f), 0.0f);
             EXPECT_NEAR(p.u * pic.size, p.x, 1e-4);
             EXPECT_NEAR(p.v * pic.size, p.y, 1e-4);
             EXPECT_EQ(p.color, c.color);
@@ -282,7 +267,16 @@ TEST(QuadSplitTest, QuadsThatDoNotQualifyStayWhole) {
         {"sheared texture coordinates", [](Quad& q, Output&, BlendFunc&) { q.tr.u = 0.9f; }, true},
         {"texture coordinates beyond the texture", [](Quad& q, Output&, BlendFunc&) { q.br.u = q.tr.u = 1.5f; },
          true},
-        {"not a parallelogram", [](Quad& q, Output&, BlendFunc&) { q.tr.x += 3; }, true},
+        {"not a rectangle", [](Quad& q, Output&, BlendFunc&) { q.tr.x += 3; }, true},
+        {"turned",
+         [](Quad& q, Output&, BlendFunc&) {
+             for (Vertex* p : {&q.bl, &q.br, &q.tl, &q.tr}) {
+                 const float x = p->x, y = p->y;
+                 p->x = 0.8f * x - 0.6f * y, p->y = 0.6f * x + 0.8f * y;
+             }
+         },
+         true},
+        {"slanted in depth", [](Quad& q, Output&, BlendFunc&) { q.tr.z = 1; }, true},
         {"unknown program", [](Quad&, Output& o, BlendFunc&) { o = Output::Other; }, true},
         {"blend that replaces", [](Quad&, Output&, BlendFunc& b) { b = {GL_ONE, GL_ZERO}; }, true},
     };
@@ -338,9 +332,9 @@ TEST_F(QuadSplitDrawTest, CutSpritesDrawTheSamePictureAsWholeOnes) {
     // of both can make two, so the bright looks stay at the flares' strength.
     const Look looks[] = {
         {"additive ring", &ringPic, kBlendAdditive, 0, 7, 7, false, {255, 255, 255}, 150},
-        {"turned, flipped, tinted ring", &ringPic, kBlendAdditive, 31, 7.3f, 5.4f, true, {255, 180, 90}, 140},
-        {"dim disc", &discPic, kBlendAdditive, -12, 7.7f, 7.1f, false, {200, 255, 255}, 70},
-        {"premultiplied ring", &ringPic, kBlendPremultiplied, 45, 6.8f, 6.8f, false, {255, 255, 255}, 255},
+        {"flipped, stretched, tinted ring", &ringPic, kBlendAdditive, 0, 7.3f, 5.4f, true, {255, 180, 90}, 140},
+        {"dim disc", &discPic, kBlendAdditive, 0, 7.7f, 7.1f, false, {200, 255, 255}, 70},
+        {"premultiplied ring", &ringPic, kBlendPremultiplied, 0, 6.8f, 6.8f, false, {255, 255, 255}, 255},
     };
     for (const Look& look : looks) {
         SCOPED_TRACE(look.name);
@@ -396,6 +390,12 @@ TEST_F(QuadSplitDrawTest, SpritesWithoutAGridOrSmallOnScreenStayWhole) {
     render(additive(withGrid, 7));
     ASSERT_EQ(log().size(), 2u);
     EXPECT_EQ(log()[1].mode, GLenum(GL_TRIANGLES));
+    // Turned on screen: whole.
+    auto turned = additive(withGrid, 7);
+    turned->setRotation(31);
+    render(turned);
+    ASSERT_EQ(log().size(), 2u);
+    EXPECT_EQ(log()[1].mode, GLenum(GL_TRIANGLE_STRIP));
     // Small on screen (under 64 x 64 pixels): whole.
     render(additive(withGrid, 0.9f));
     ASSERT_EQ(log().size(), 2u);
@@ -426,6 +426,7 @@ void main() { gl_FragColor = v_fragmentColor * texture2D(u_texture, v_texCoord) 
     const GLuint name = withGrid->name();
     TextureCache::sharedTextureCache().removeAllTextures();
     s.reset();
+    turned.reset();
     withGrid.reset();
     EXPECT_EQ(TextureCoverage::forTexture(name), nullptr);
 }
