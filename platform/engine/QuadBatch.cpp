@@ -163,18 +163,28 @@ struct KeptKeyHash {
     }
 };
 
+std::unordered_map<KeptKey, KeptCells, KeptKeyHash>& keptMemo() {
+    static auto* memo = new std::unordered_map<KeptKey, KeptCells, KeptKeyHash>();
+    return *memo;
+}
+
+// Forgets what was remembered once it is much: only between cuts, as a cut
+// holds what it looks up.
+void trimKeptMemo() {
+    if (keptMemo().size() >= 4096) keptMemo().clear();
+}
+
 // Kept cells as rectangles: runs along each row, a run continuing the
 // rectangle above when it spans the same columns. Remembered per grid,
 // cells, colour and blend: sprites keep their look from frame to frame.
 // Main thread only.
 const KeptCells& keptCells(const TextureCoverage& cov, int level, GLProgram::Output output, BlendFunc blend,
                            Color4B color, int c0, int r0, int nc, int nr) {
-    static auto* memo = new std::unordered_map<KeptKey, KeptCells, KeptKeyHash>();
+    auto* memo = &keptMemo();
     const KeptKey key{cov.serial(), level, c0, r0, nc, nr,
                       uint32_t(color.r) | uint32_t(color.g) << 8 | uint32_t(color.b) << 16 | uint32_t(color.a) << 24,
                       blend.src, blend.dst, output};
     if (auto it = memo->find(key); it != memo->end()) return it->second;
-    if (memo->size() >= 4096) memo->clear();
     KeptCells& kept = (*memo)[key];
     const int cw = cov.cellWidth(level), ch = cov.cellHeight(level);
     auto texels = [&](int c, int r) {
@@ -277,6 +287,7 @@ bool QuadBatch::split(const TextureCoverage& cov, int level, GLProgram::Output o
                       const Quad& q, std::vector<Vertex>& vertices, std::vector<GLushort>& indices) {
     vertices.clear();
     indices.clear();
+    trimKeptMemo();
     QuadCells f;
     const KeptCells* kept = plan(cov, level, output, blend, q, f);
     if (!kept) return false;
@@ -288,6 +299,7 @@ bool QuadBatch::splitOnScreen(const ClipVertex (&v)[4], const gl::Box& vp, const
                               GLProgram::Output output, BlendFunc blend, const Quad& q) {
     pieceVertices_.clear();
     pieceIndices_.clear();
+    trimKeptMemo();
     bool uAlongS;
     float u0, u1, v0, v1;
     if (!textureAxes(q, uAlongS, u0, u1, v0, v1)) return false;
