@@ -83,7 +83,7 @@ public:
     // cells span at least kMinCellPixels a side on screen; whole when no
     // level saves anything. Turned quads stay whole: cut without shared
     // edges their pieces cost the renderer more than they save.
-    static constexpr double kMinSplitPixels = 64 * 64;
+    static constexpr double kMinSplitPixels = 256 * 256;
     static constexpr double kMinCellPixels = 4;
     static constexpr double kPixelsPerTriangle = 1024;
 
