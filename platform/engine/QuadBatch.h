@@ -81,8 +81,9 @@ public:
     // others are cut on the grid level that saves the most fill, counting
     // kPixelsPerTriangle for each triangle the cut adds, among those whose
     // cells span at least kMinCellPixels a side on screen; whole when no
-    // level saves anything. Turned quads stay whole: cut without shared
-    // edges their pieces cost the renderer more than they save.
+    // level saves anything. Turned quads stay whole: their pieces would need
+    // fans to share every edge, and fans of slivers cost the renderer more
+    // than they save.
     static constexpr double kMinSplitPixels = 256 * 256;
     static constexpr double kMinCellPixels = 4;
     static constexpr double kPixelsPerTriangle = 1024;
