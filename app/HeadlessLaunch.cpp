@@ -11,6 +11,7 @@
 #include "platform/engine/TextureCache.h"
 #include "platform/foundation/Log.h"
 #include "platform/gl/Context.h"
+#include "platform/graphics/ImageCodec.h"
 
 std::unique_ptr<HeadlessLaunch> HeadlessLaunch::start(const services::DeviceProfile& profile, std::string& error) {
     std::unique_ptr<HeadlessLaunch> launch(new HeadlessLaunch());
@@ -80,6 +81,7 @@ HeadlessLaunch::~HeadlessLaunch() {
     hub_.setMainScene(nullptr);
     engine::Director::resetSharedDirector();
     engine::TextureCache::sharedTextureCache().removeAllTextures();
+    gfx::discardPrefetchedImageFiles();
     hub_.setEffectFactory(nullptr);
     if (AppDelegate::get() == &hub_) AppDelegate::install(previousHub_);
     ResolutionLookup::shared().reset();

@@ -9,10 +9,15 @@
 #include <csetjmp>
 #include <cstring>
 #include <fstream>
+#include <future>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <utility>
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/WorkerPool.h"
 
 namespace gfx {
 
@@ -286,7 +291,9 @@ DecodeResult decodeImage(const Bytes& data, bool premultiply) {
     return failure("unknown image format");
 }
 
-DecodeResult decodeImageFile(const std::string& path, bool premultiply) {
+namespace {
+
+DecodeResult readAndDecodeFile(const std::string& path, bool premultiply) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return failure("cannot open image file " + path);
     const std::streamoff size = in.tellg();
@@ -304,6 +311,61 @@ DecodeResult decodeImageFile(const std::string& path, bool premultiply) {
     DecodeResult r = decodeImage(data, premultiply);
     if (!r) r.error += " (" + path + ")";
     return r;
+}
+
+// Files being decoded ahead, by path and form, until decodeImageFile takes them.
+struct Prefetches {
+    std::mutex mutex;
+    std::map<std::pair<std::string, bool>, std::future<DecodeResult>> pending;
+};
+
+Prefetches& prefetches() {
+    static Prefetches p;
+    return p;
+}
+
+} // namespace
+
+void prefetchImageFile(const std::string& path, bool premultiply) {
+    Prefetches& p = prefetches();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    auto key = std::make_pair(path, premultiply);
+    if (p.pending.count(key)) return;
+    p.pending.emplace(std::move(key), foundation::WorkerPool::shared().submit(
+                                          [path, premultiply] { return readAndDecodeFile(path, premultiply); }));
+}
+
+size_t prefetchedImageFileCount() {
+    Prefetches& p = prefetches();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    return p.pending.size();
+}
+
+void discardPrefetchedImageFiles() {
+    std::map<std::pair<std::string, bool>, std::future<DecodeResult>> dropped;
+    {
+        Prefetches& p = prefetches();
+        std::lock_guard<std::mutex> lock(p.mutex);
+        dropped.swap(p.pending);
+    }
+    for (auto& [key, result] : dropped) result.wait();
+}
+
+DecodeResult decodeImageFile(const std::string& path, bool premultiply) {
+    std::future<DecodeResult> ahead;
+    {
+        Prefetches& p = prefetches();
+        std::lock_guard<std::mutex> lock(p.mutex);
+        if (!p.pending.empty()) {
+            auto it = p.pending.find(std::make_pair(path, premultiply));
+            if (it != p.pending.end()) {
+                ahead = std::move(it->second);
+                p.pending.erase(it);
+            }
+        }
+    }
+    if (ahead.valid()) return ahead.get();
+    return readAndDecodeFile(path, premultiply);
 }
 
 std::optional<Bytes> encodePNG(const Image& image) {
