@@ -200,7 +200,7 @@ int ExportCommand::run(const Options& options, std::string& error) {
     LayerElementFactory::prefetchRecipeImages(effectIDs);
 
     if (photo) {
-        hub.setMainImage(*photo);
+        hub.setMainImage(std::move(*photo));
     } else if (!hub.setStartImage()) {
         error = "the start photo cannot be loaded" + lastLine(log);
         return 1;

@@ -1,6 +1,7 @@
 #include "app/HeadlessLaunch.h"
 
 #include "app/UIDeviceHardware.h"
+#include "editor/DeviceConfiguration.h"
 #include "editor/DirectorAdaptations.h"
 #include "editor/MainLayer.h"
 #include "editor/ResolutionLookup.h"
@@ -20,13 +21,6 @@ std::unique_ptr<HeadlessLaunch> HeadlessLaunch::start(const services::DeviceProf
 }
 
 bool HeadlessLaunch::launch(const services::DeviceProfile& profile, std::string& error) {
-    if (!gl::Context::current()) {
-        context_ = gl::HeadlessContext::create(&error);
-        if (!context_) {
-            error = "no GL context: " + error;
-            return false;
-        }
-    }
     device_.emplace(profile);
 
     // Director: the program's window and surface rules, the high-resolution
@@ -51,6 +45,20 @@ bool HeadlessLaunch::launch(const services::DeviceProfile& profile, std::string&
     ResolutionLookup& lookup = ResolutionLookup::shared();
     lookup.setSuffix(ResolutionVariant::RetinaPhone, "-hd");
     lookup.setEnablePhoneResourcesOnPad(false);
+
+    // None of the above needs GL: the start-up pictures decode on workers
+    // while the context is made.
+    if (auto sample = engine::FileUtils::sharedFileUtils().fullPathForFilename(MainLayer::kSamplePictureName))
+        gfx::prefetchImageFile(*sample);
+    if (DeviceConfiguration::isPhoneIdiom())
+        engine::TextureCache::sharedTextureCache().prefetchImages({MainLayer::kLoadingCoverName});
+    if (!gl::Context::current()) {
+        context_ = gl::HeadlessContext::create(&error);
+        if (!context_) {
+            error = "no GL context: " + error;
+            return false;
+        }
+    }
 
     previousHub_ = AppDelegate::get();
     AppDelegate::install(&hub_);

@@ -29,6 +29,37 @@ GLenum glFormat(PixelFormat f) {
     }
     return GL_RGBA;
 }
+// Zeroes a colour-renderable texture through a framebuffer clear, which
+// costs the driver far less than uploading zeros. False when the texture
+// cannot be drawn into.
+bool clearToZero(GLuint name) {
+    auto& cache = gl::StateCache::shared();
+    cache.flushPendingDraws();
+    const GLuint previous = cache.framebuffer();
+    GLuint fbo = 0;
+    glGenFramebuffers(1, &fbo);
+    cache.bindFramebuffer(fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete) {
+        const bool scissor = cache.scissorEnabled();
+        if (scissor) cache.setScissorEnabled(false);
+        GLfloat colour[4];
+        GLboolean mask[4];
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, colour);
+        glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glClearColor(colour[0], colour[1], colour[2], colour[3]);
+        glColorMask(mask[0], mask[1], mask[2], mask[3]);
+        if (scissor) cache.setScissorEnabled(true);
+    }
+    cache.bindFramebuffer(previous);
+    glDeleteFramebuffers(1, &fbo);
+    return complete;
+}
+
 } // namespace
 
 int Texture2D::maxTextureSize() {
@@ -61,18 +92,25 @@ std::shared_ptr<Texture2D> Texture2D::createWithData(const void* data, PixelForm
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     GLenum f = glFormat(format);
+    for (int i = 0; i < 32 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+    // No data: RGBA storage is zeroed by a clear, the others by uploading zeros.
+    const bool clearing = !data && format == PixelFormat::RGBA8888;
     std::vector<uint8_t> zeros;
-    if (!data) {
+    if (!data && !clearing) {
         zeros.assign(static_cast<size_t>(w) * h * bytesPerPixel(format), 0);
         data = zeros.data();
-    }
-    for (int i = 0; i < 32 && glGetError() != GL_NO_ERROR; ++i) {
     }
     glTexImage2D(GL_TEXTURE_2D, 0, f, w, h, 0, f, GL_UNSIGNED_BYTE, data);
     GLenum err = glGetError();
     if (err != GL_NO_ERROR) {
         ORV_LOG("Texture2D: the driver refused a %d x %d texture (0x%04X)", w, h, err);
         return nullptr;
+    }
+    if (clearing && !clearToZero(t->name_)) {
+        zeros.assign(static_cast<size_t>(w) * h * 4, 0);
+        cache.bindTexture2DN(0, t->name_);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, f, GL_UNSIGNED_BYTE, zeros.data());
     }
     return t;
 }
@@ -87,8 +125,12 @@ std::shared_ptr<Texture2D> Texture2D::createWithImage(const gfx::Image& image) {
     if (image.premultiplied())
         return createWithData(image.data(), PixelFormat::RGBA8888, image.width(), image.height(), {}, true);
     // Premultiply a copy: the texture always holds premultiplied colour.
+    // Opaque colour is the same in both forms.
+    const size_t first = image.firstTranslucentOffset();
+    if (first == image.byteCount())
+        return createWithData(image.data(), PixelFormat::RGBA8888, image.width(), image.height(), {}, true);
     std::vector<uint8_t> px(image.data(), image.data() + image.byteCount());
-    for (size_t i = 0; i + 3 < px.size(); i += 4) {
+    for (size_t i = first; i + 3 < px.size(); i += 4) {
         unsigned a = px[i + 3];
         if (a == 255) continue;
         px[i] = static_cast<uint8_t>((px[i] * a + 127) / 255);

@@ -67,6 +67,24 @@ Size Image::pointSize() const {
     return {s.width / scale_, s.height / scale_};
 }
 
+size_t Image::firstTranslucentOffset() const {
+    const uint8_t* p = pixels_.data();
+    const size_t n = pixels_.size();
+    size_t i = 0;
+    // Eight pixels at a time: all alphas 255 when the masked words are.
+    constexpr uint64_t kAlpha = 0xFF000000FF000000ull;
+    for (; i + 32 <= n; i += 32) {
+        uint64_t w[4];
+        std::memcpy(w, p + i, 32);
+        if ((w[0] & w[1] & w[2] & w[3] & kAlpha) != kAlpha) break;
+    }
+    for (; i + 4 <= n; i += 4)
+        if (p[i + 3] != 255) return i;
+    return n;
+}
+
+bool Image::isOpaque() const { return firstTranslucentOffset() == pixels_.size(); }
+
 void Image::premultiply() {
     if (premultiplied_) return;
     mapColour(pixels_, premultiplyTable());

@@ -51,6 +51,11 @@ public:
     // Pixel size as shown (sides swapped for the quarter-turn codes).
     Size orientedPixelSize() const;
 
+    // Whether every alpha is 255 (an empty image is).
+    bool isOpaque() const;
+    // Byte offset of the first pixel whose alpha is not 255, byteCount() when none.
+    size_t firstTranslucentOffset() const;
+
     // Converts the colour in place; no-op when already in that form.
     void premultiply();
     void unpremultiply();
