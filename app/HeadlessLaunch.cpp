@@ -90,6 +90,7 @@ HeadlessLaunch::~HeadlessLaunch() {
     engine::Director::resetSharedDirector();
     engine::TextureCache::sharedTextureCache().removeAllTextures();
     gfx::discardPrefetchedImageFiles();
+    gfx::Image::releaseRecycledPixels();
     hub_.setEffectFactory(nullptr);
     if (AppDelegate::get() == &hub_) AppDelegate::install(previousHub_);
     ResolutionLookup::shared().reset();
