@@ -169,7 +169,11 @@ int ExportCommand::run(const Options& options, std::string& error) {
 
     // The program's diagnostics stay quiet; the last one explains a failure.
     foundation::Log::Capture log(std::getenv("ORVANTA_LOG") == nullptr);
+    // The launch's lines are held until the photo is known to be a picture:
+    // a photo that is not one fails before anything else is said.
     std::string launchError;
+    std::optional<foundation::Log::Capture> held;
+    if (decoding.valid()) held.emplace(true);
     std::unique_ptr<HeadlessLaunch> launch = HeadlessLaunch::start(*profile, launchError);
     std::optional<gfx::Image> photo;
     if (decoding.valid()) {
@@ -179,6 +183,9 @@ int ExportCommand::run(const Options& options, std::string& error) {
             return 1;
         }
         photo = std::move(decoded.image);
+        const std::vector<std::string> lines = held->lines();
+        held.reset();
+        for (const std::string& line : lines) foundation::Log::writeLine(line);
     }
     if (!launch) {
         error = launchError;
@@ -225,15 +232,23 @@ int ExportCommand::run(const Options& options, std::string& error) {
         error = "the picture could not be rendered" + lastLine(log);
         return 1;
     }
-    std::optional<gfx::Bytes> bytes =
-        *format == Format::JPEG ? gfx::encodeJPEG(*picture, 1.0f) : gfx::encodePNG(*picture);
-    if (!bytes) {
-        error = "the picture could not be encoded";
-        return 1;
-    }
-    std::string reason;
-    if (!foundation::FileSystem::writeFileAtomically(options.output, *bytes, &reason)) {
-        error = "cannot write " + options.output + ": " + reason;
+    // Encoded and written on a worker while the editor is taken down.
+    const Format kind = *format;
+    std::future<std::string> saving =
+        foundation::WorkerPool::shared().submit([picture = std::move(picture), kind, &options]() -> std::string {
+            std::optional<gfx::Bytes> bytes =
+                kind == Format::JPEG ? gfx::encodeJPEG(*picture, 1.0f) : gfx::encodePNG(*picture);
+            if (!bytes) return "the picture could not be encoded";
+            std::string reason;
+            if (!foundation::FileSystem::writeFileAtomically(options.output, *bytes, &reason))
+                return "cannot write " + options.output + ": " + reason;
+            return {};
+        });
+    launch.reset();
+    std::string failure = saving.get();
+    gfx::Image::releaseRecycledPixels();
+    if (!failure.empty()) {
+        error = std::move(failure);
         return 1;
     }
     return 0;
