@@ -5,8 +5,10 @@
 namespace foundation {
 
 WorkerPool& WorkerPool::shared() {
-    static WorkerPool pool(std::clamp(std::thread::hardware_concurrency(), 2u, 9u) - 1);
-    return pool;
+    // Never destroyed: a job still running at exit must not meet a pool, or
+    // other statics, already gone.
+    static WorkerPool* pool = new WorkerPool(std::clamp(std::thread::hardware_concurrency(), 2u, 9u) - 1);
+    return *pool;
 }
 
 WorkerPool::WorkerPool(unsigned threads) {

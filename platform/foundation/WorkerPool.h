@@ -17,7 +17,8 @@ namespace foundation {
 
 class WorkerPool {
 public:
-    // The process-wide pool (up to 8 threads, one fewer than the cores).
+    // The process-wide pool (up to 8 threads, one fewer than the cores),
+    // alive until the process ends.
     static WorkerPool& shared();
 
     explicit WorkerPool(unsigned threads);

@@ -61,9 +61,10 @@ struct RecycledPixels {
     std::vector<std::vector<uint8_t>> buffers;
 };
 
+// Never destroyed: images may go away on workers while the process exits.
 RecycledPixels& recycled() {
-    static RecycledPixels r;
-    return r;
+    static RecycledPixels* r = new RecycledPixels;
+    return *r;
 }
 
 // A kept buffer for `bytes` (not more than a quarter larger), else an empty one.

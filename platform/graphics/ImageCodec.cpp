@@ -319,9 +319,10 @@ struct Prefetches {
     std::map<std::pair<std::string, bool>, std::future<DecodeResult>> pending;
 };
 
+// Never destroyed, like the pool that fills it.
 Prefetches& prefetches() {
-    static Prefetches p;
-    return p;
+    static Prefetches* p = new Prefetches;
+    return *p;
 }
 
 } // namespace
