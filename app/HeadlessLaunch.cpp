@@ -11,6 +11,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/TextureCache.h"
 #include "platform/foundation/Log.h"
+#include "platform/engine/ShaderCache.h"
 #include "platform/gl/Context.h"
 #include "platform/graphics/ImageCodec.h"
 
@@ -95,4 +96,6 @@ HeadlessLaunch::~HeadlessLaunch() {
     if (AppDelegate::get() == &hub_) AppDelegate::install(previousHub_);
     ResolutionLookup::shared().reset();
     engine::FileUtils::sharedFileUtils().reset();
+    // The programs die with our context: the next one builds its own.
+    if (context_) engine::ShaderCache::sharedShaderCache().purge();
 }

@@ -1,6 +1,8 @@
 // One editor frame on the phone's screen (750 x 1334 pixels) showing a
 // 4096 x 3072 photo with ten different lens flares, drawn and finished on
-// this machine's renderer. Goal: 8 ms or less.
+// this machine's renderer. Goal: 8 ms or less. Measured still (nothing
+// changes between frames), while one light is dragged, and with the
+// retained drawing of the layers turned off.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include "effects/TZEffectFactory.h"
 #include "platform/engine/Director.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RandomSource.h"
 #include "platform/gl/Framebuffer.h"
 #include "platform/gl/GL.h"
 #include "platform/gl/StateCache.h"
@@ -40,7 +43,9 @@ gfx::Image photo() {
     return img;
 }
 
-void BM_EditorFrame(benchmark::State& state) {
+enum class Mode { Still, Dragging, Direct };
+
+void editorFrame(benchmark::State& state, Mode mode) {
     foundation::Log::Capture quiet;
     std::string error;
     auto launch = HeadlessLaunch::start(testsupport::phoneProfile(), error);
@@ -64,6 +69,8 @@ void BM_EditorFrame(benchmark::State& state) {
         if (e.effectID > 6000 && e.effectID < 7000 && ids.size() < 10 &&
             std::find(ids.begin(), ids.end(), e.effectID) == ids.end())
             ids.push_back(e.effectID);
+    // The same looks in every run.
+    foundation::RandomSource::shared().seed(1);
     for (size_t i = 0; i < ids.size(); ++i) {
         canvas.setCurrentEffectLayerID(MainLayer::kFirstSlot + int(i));
         canvas.replaceCurrentEffect(ids[i]);
@@ -73,17 +80,30 @@ void BM_EditorFrame(benchmark::State& state) {
     for (int slot = MainLayer::kFirstSlot; slot < MainLayer::kFirstSlot + MainLayer::kSlotCount; ++slot)
         elements += canvas.effectLayer(slot)->childrenCount();
 
+    canvas.setRetainsEffectLayers(mode != Mode::Direct);
+    if (mode == Mode::Dragging) canvas.setCurrentEffectLayerID(MainLayer::kFirstSlot + 4);
+    director.step(1.0f / 60);
     director.step(1.0f / 60);
     glFinish();
+    int frame = 0;
     for (auto _ : state) {
+        if (mode == Mode::Dragging) {
+            ++frame;
+            canvas.updateCurrentEffectPosition({-30.0 + (frame % 60), -60.0 + 0.5 * (frame % 60)});
+        }
         director.step(1.0f / 60);
         glFinish();
     }
-    state.SetLabel(std::to_string(ids.size()) + " flares, " + std::to_string(elements) + " elements, " +
+    state.SetLabel(std::to_string(director.drawCallsLastFrame()) + " draws, " + std::to_string(ids.size()) + " flares, " + std::to_string(elements) + " elements, " +
                    std::to_string(int(px.width)) + " x " + std::to_string(int(px.height)) + " pixels");
     screen.reset();
 }
+void BM_EditorFrame(benchmark::State& state) { editorFrame(state, Mode::Still); }
+void BM_EditorFrameDragging(benchmark::State& state) { editorFrame(state, Mode::Dragging); }
+void BM_EditorFrameDirect(benchmark::State& state) { editorFrame(state, Mode::Direct); }
 BENCHMARK(BM_EditorFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EditorFrameDragging)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EditorFrameDirect)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -569,6 +569,11 @@ void MainLayer::updateViewiPad(int64_t orientation) {
     resetCanvasPlacement();
 }
 
+void MainLayer::visit() {
+    effectCache_.beginTraversal();
+    engine::Layer::visit();
+}
+
 int MainLayer::getCurrentDeviceOrientation() const {
     if (!isPad()) return 1;
     const int64_t o = deviceOrientation();

@@ -135,6 +135,14 @@ public:
     int getCurrentDeviceOrientation() const override;
     float viewScale() const override { return viewScale_; }
     Point getTransformedViewShift() const override { return viewShift_; }
+    engine::AdditiveLayerCache* effectLayerCache() override {
+        return effectCache_.enabled() ? &effectCache_ : nullptr;
+    }
+    // Effect layers that only add light and did not change since the last
+    // frame are drawn from one retained texture (on unless turned off).
+    void setRetainsEffectLayers(bool on) { effectCache_.setEnabled(on); }
+    const engine::AdditiveLayerCache& effectCache() const { return effectCache_; }
+    void visit() override;
 
     // Final picture: the photo with every visible layer, the filter and the
     // texture, at the photo's own pixel size and the engine's content scale,
@@ -203,6 +211,7 @@ public:
     float zoomMax() const { return zoomMax_; }
 
 private:
+    engine::AdditiveLayerCache effectCache_;
     static bool isSlot(int slot) { return slot >= kFirstSlot && slot < kFirstSlot + kSlotCount; }
     static void purgeTextures();
     std::weak_ptr<TZEffectLayerHost> host();

@@ -260,8 +260,16 @@ void TZEffectLayer::visit() {
         saveVisit();
         return;
     }
-    if (services::DeviceProfile::current().idiom != services::DeviceIdiom::Phone) visitiPad();
-    else visitiPhone();
+    auto dispatch = [this] {
+        if (services::DeviceProfile::current().idiom != services::DeviceIdiom::Phone) visitiPad();
+        else visitiPhone();
+    };
+    std::shared_ptr<TZEffectLayerHost> host = mainLayer_.lock();
+    if (engine::AdditiveLayerCache* retained = host ? host->effectLayerCache() : nullptr) {
+        retained->visitMember(this, dispatch);
+        return;
+    }
+    dispatch();
 }
 
 void TZEffectLayer::visitiPhone() { visitClipped(false); }

@@ -15,6 +15,7 @@
 #include "effects/Element.h"
 #include "effects/TZEffectCatalogue.h"
 #include "effects/TZElementProperties.h"
+#include "platform/engine/AdditiveLayerCache.h"
 #include "platform/engine/Layer.h"
 #include "platform/engine/Sprite.h"
 #include "platform/engine/Types.h"
@@ -30,6 +31,8 @@ public:
     virtual Point getTransformedViewShift() const = 0;
     // 1 portrait, 2 upside down, 3 and 4 the landscapes.
     virtual int getCurrentDeviceOrientation() const = 0;
+    // Where the layers' drawing is retained between frames, if anywhere.
+    virtual engine::AdditiveLayerCache* effectLayerCache() { return nullptr; }
 };
 
 class TZEffectLayer : public engine::Layer {

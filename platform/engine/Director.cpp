@@ -184,7 +184,7 @@ void Director::drawScene() {
     modelViewStack().reset();
     uint64_t before = cache.drawCount();
     if (runningScene_) runningScene_->visit();
-    QuadBatch::shared().flush();
+    cache.flushPendingDraws();
     drawCallsLastFrame_ = cache.drawCount() - before;
     ++totalFrames_;
 }

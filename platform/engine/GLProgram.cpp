@@ -113,7 +113,7 @@ bool GLProgram::link() {
         return false;
     }
     linked_ = true;
-    mvpLoaded_ = false;
+    gl::StateCache::shared().forgetUniforms(program_);
     return true;
 }
 
@@ -139,52 +139,41 @@ GLint GLProgram::uniformLocation(const std::string& name) {
     return loc;
 }
 
-void GLProgram::setUniform1i(GLint l, GLint v) {
-    if (l < 0) return;
-    gl::StateCache::shared().flushPendingDraws();
-    use();
-    glUniform1i(l, v);
+namespace {
+
+void setValue(GLuint program, GLint location, gl::UniformValue::Kind kind, const float* f, int n, GLint i = 0) {
+    if (location < 0) return;
+    gl::UniformValue v;
+    v.location = location;
+    v.kind = kind;
+    v.i = i;
+    for (int k = 0; k < n; ++k) v.f[k] = f[k];
+    gl::StateCache::shared().setUniform(program, v);
 }
 
-void GLProgram::setUniform1f(GLint l, GLfloat v) {
-    if (l < 0) return;
-    gl::StateCache::shared().flushPendingDraws();
-    use();
-    glUniform1f(l, v);
-}
+} // namespace
+
+void GLProgram::setUniform1i(GLint l, GLint v) { setValue(program_, l, gl::UniformValue::Int1, nullptr, 0, v); }
+
+void GLProgram::setUniform1f(GLint l, GLfloat v) { setValue(program_, l, gl::UniformValue::Float1, &v, 1); }
 
 void GLProgram::setUniform2f(GLint l, GLfloat a, GLfloat b) {
-    if (l < 0) return;
-    gl::StateCache::shared().flushPendingDraws();
-    use();
-    glUniform2f(l, a, b);
+    const float f[2] = {a, b};
+    setValue(program_, l, gl::UniformValue::Float2, f, 2);
 }
 
 void GLProgram::setUniform3f(GLint l, GLfloat a, GLfloat b, GLfloat c) {
-    if (l < 0) return;
-    gl::StateCache::shared().flushPendingDraws();
-    use();
-    glUniform3f(l, a, b, c);
+    const float f[3] = {a, b, c};
+    setValue(program_, l, gl::UniformValue::Float3, f, 3);
 }
 
 void GLProgram::setUniform4f(GLint l, GLfloat a, GLfloat b, GLfloat c, GLfloat d) {
-    if (l < 0) return;
-    gl::StateCache::shared().flushPendingDraws();
-    use();
-    glUniform4f(l, a, b, c, d);
+    const float f[4] = {a, b, c, d};
+    setValue(program_, l, gl::UniformValue::Float4, f, 4);
 }
 
 void GLProgram::setUniformMatrix4(GLint l, const Mat4& m) {
-    if (l < 0) return;
-    // The matrix is set for every draw: skip it when u_MVPMatrix holds it.
-    if (l == mvpLocation_) {
-        if (mvpLoaded_ && loadedMVP_ == m) return;
-        loadedMVP_ = m;
-        mvpLoaded_ = true;
-    }
-    gl::StateCache::shared().flushPendingDraws();
-    use();
-    glUniformMatrix4fv(l, 1, GL_FALSE, m.m.data());
+    setValue(program_, l, gl::UniformValue::Matrix4, m.m.data(), 16);
 }
 
 } // namespace engine

@@ -60,8 +60,8 @@ public:
 
     // -1 when the program has no such active uniform.
     GLint uniformLocation(const std::string& name);
-    // Setters act on the program (made current first, pending draws issued);
-    // location -1 is ignored.
+    // Setters act on the program (made current first, pending draws issued)
+    // unless it holds the value already; location -1 is ignored.
     void setUniform1i(GLint location, GLint v);
     void setUniform1f(GLint location, GLfloat v);
     void setUniform2f(GLint location, GLfloat a, GLfloat b);
@@ -87,8 +87,6 @@ private:
     GLint mvpLocation_ = -1, samplerLocation_ = -1;
     bool standardVertex_ = false;
     Output output_ = Output::Other;
-    Mat4 loadedMVP_;
-    bool mvpLoaded_ = false;  // loadedMVP_ is what u_MVPMatrix holds
     std::string lastError_;
     std::map<std::string, GLint> uniforms_;
 };

@@ -328,7 +328,7 @@ void Node::visit() {
         c->visit();
     }
     mv.pop();
-    if (--g_visitDepth == 0) QuadBatch::shared().flush();
+    if (--g_visitDepth == 0) gl::StateCache::shared().flushPendingDraws();
 }
 
 // Transforms

@@ -95,7 +95,7 @@ void QuadBatch::flush() {
     if (vertices_.empty()) return;
     auto& cache = gl::StateCache::shared();
     // Unregister: the calls below must not come back here.
-    cache.setPendingDraw(nullptr, nullptr);
+    cache.cancelPendingDraw(this);
     const size_t quads = vertices_.size() / 4;
     program_->setUniformMatrix4(program_->mvpLocation(), Mat4::identity());
     cache.enableVertexAttribs(gl::VertexAttribPosColorTex);

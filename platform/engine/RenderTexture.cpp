@@ -43,6 +43,7 @@ bool RenderTexture::init(int w, int h) {
     glGenFramebuffers(1, &fbo_);
     cache.bindFramebuffer(fbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_->name(), 0);
+    cache.setFramebufferTexture(fbo_, texture_->name());
     GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     cache.bindFramebuffer(previous);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
@@ -61,6 +62,7 @@ RenderTexture::~RenderTexture() {
     if (fbo_) {
         auto& cache = gl::StateCache::shared();
         if (cache.framebuffer() == fbo_) cache.bindFramebuffer(0);
+        cache.setFramebufferTexture(fbo_, 0);
         glDeleteFramebuffers(1, &fbo_);
     }
 }
@@ -104,6 +106,7 @@ void RenderTexture::clear(float r, float g, float b, float a) {
     cache.flushPendingDraws();
     glClearColor(r, g, b, a);
     glClear(GL_COLOR_BUFFER_BIT);
+    cache.touchFramebuffer();
     cache.setScissorEnabled(scissor);
     if (!inside) end();
 }

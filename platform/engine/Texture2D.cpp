@@ -102,6 +102,7 @@ std::shared_ptr<Texture2D> Texture2D::createWithData(const void* data, PixelForm
         data = zeros.data();
     }
     glTexImage2D(GL_TEXTURE_2D, 0, f, w, h, 0, f, GL_UNSIGNED_BYTE, data);
+    cache.touchTexture(t->name_);
     GLenum err = glGetError();
     if (err != GL_NO_ERROR) {
         ORV_LOG("Texture2D: the driver refused a %d x %d texture (0x%04X)", w, h, err);
@@ -157,6 +158,7 @@ void Texture2D::setAntiAliasTexParameters() {
     gl::StateCache::shared().bindTexture2DN(0, name_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl::StateCache::shared().touchTexture(name_);
 }
 
 void Texture2D::setAliasTexParameters() {
@@ -164,6 +166,7 @@ void Texture2D::setAliasTexParameters() {
     gl::StateCache::shared().bindTexture2DN(0, name_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl::StateCache::shared().touchTexture(name_);
 }
 
 } // namespace engine

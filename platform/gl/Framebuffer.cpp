@@ -33,6 +33,7 @@ std::unique_ptr<Framebuffer> Framebuffer::create(int width, int height, std::str
     glGenFramebuffers(1, &fb->fbo_);
     cache.bindFramebuffer(fb->fbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, fb->texture_, 0);
+    cache.setFramebufferTexture(fb->fbo_, fb->texture_);
     GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
         cache.bindFramebuffer(previous);
@@ -53,6 +54,7 @@ Framebuffer::~Framebuffer() {
     auto& cache = StateCache::shared();
     if (fbo_) {
         if (cache.framebuffer() == fbo_) cache.bindFramebuffer(0);
+        cache.setFramebufferTexture(fbo_, 0);
         glDeleteFramebuffers(1, &fbo_);
     }
     if (texture_) {

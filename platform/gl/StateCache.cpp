@@ -1,6 +1,30 @@
 #include "platform/gl/StateCache.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace gl {
+
+bool UniformValue::operator==(const UniformValue& o) const {
+    if (location != o.location || kind != o.kind) return false;
+    if (kind == Int1) return i == o.i;
+    static constexpr int kFloats[] = {0, 1, 2, 3, 4, 16};
+    return std::memcmp(f.data(), o.f.data(), sizeof(float) * kFloats[kind]) == 0;
+}
+
+bool DrawCommand::operator==(const DrawCommand& o) const {
+    auto attribEq = [](const Attrib& a, const Attrib& b) {
+        return a.size == b.size && a.type == b.type && a.normalized == b.normalized &&
+               a.elementBytes == b.elementBytes && a.offset == b.offset;
+    };
+    for (int i = 0; i < 3; ++i)
+        if ((attribs & (1u << i)) && !attribEq(attrib[i], o.attrib[i])) return false;
+    return mode == o.mode && count == o.count && indexType == o.indexType && indexOffset == o.indexOffset &&
+           program == o.program && blend == o.blend && blendSrc == o.blendSrc && blendDst == o.blendDst &&
+           scissor == o.scissor && (!scissor || scissorBox == o.scissorBox) && framebuffer == o.framebuffer &&
+           viewport == o.viewport && activeUnit == o.activeUnit && textures == o.textures &&
+           generations == o.generations && attribs == o.attribs && uniforms == o.uniforms;
+}
 
 StateCache& StateCache::shared() {
     // Never destroyed: textures and programs released at exit still reach it.
@@ -8,9 +32,19 @@ StateCache& StateCache::shared() {
     return *cache;
 }
 
-void StateCache::setPendingDraw(PendingDraw flush, void* context) {
+void StateCache::setPendingDraw(PendingDraw flush, void* context, bool survivesCapture) {
+    if (pending_ && (pending_ != flush || pendingContext_ != context)) runPending();
     pending_ = flush;
-    pendingContext_ = context;
+    pendingContext_ = flush ? context : nullptr;
+    pendingSurvives_ = flush && survivesCapture;
+}
+
+void StateCache::cancelPendingDraw(void* context) {
+    if (pending_ && pendingContext_ == context) {
+        pending_ = nullptr;
+        pendingContext_ = nullptr;
+        pendingSurvives_ = false;
+    }
 }
 
 void StateCache::runPending() {
@@ -18,6 +52,7 @@ void StateCache::runPending() {
     void* context = pendingContext_;
     pending_ = nullptr;
     pendingContext_ = nullptr;
+    pendingSurvives_ = false;
     flush(context);
 }
 
@@ -43,6 +78,8 @@ void StateCache::invalidate() {
     glGetIntegerv(GL_SCISSOR_BOX, box);
     scissorBox_ = {box[0], box[1], box[2], box[3]};
     scissorBoxKnown_ = true;
+    pointersKnown_.fill(false);
+    uniforms_.clear();
 }
 
 void StateCache::useProgram(GLuint program) {
@@ -59,6 +96,7 @@ void StateCache::deleteProgram(GLuint program) {
         program_ = 0;
         programKnown_ = false;
     }
+    forgetUniforms(program);
 }
 
 void StateCache::setBlendEnabled(bool on) {
@@ -110,6 +148,7 @@ GLuint StateCache::boundTexture(int unit) const {
 
 void StateCache::deleteTexture(GLuint texture) {
     flushPendingDraws();
+    touchTexture(texture);
     for (int i = 0; i < kTextureUnits; ++i) {
         if (textures_[i] == texture) {
             textures_[i] = 0;
@@ -184,22 +223,278 @@ void StateCache::record(GLenum mode, GLsizei count) {
     drawLog_.push_back(r);
 }
 
+namespace {
+
+GLsizei typeBytes(GLenum type) {
+    switch (type) {
+    case GL_BYTE:
+    case GL_UNSIGNED_BYTE:
+        return 1;
+    case GL_SHORT:
+    case GL_UNSIGNED_SHORT:
+        return 2;
+    default:
+        return 4;
+    }
+}
+
+} // namespace
+
 void StateCache::vertexAttribPointer(GLuint index, GLint size, GLenum type, bool normalized, GLsizei stride,
                                      const void* pointer) {
     flushPendingDraws();
     glVertexAttribPointer(index, size, type, normalized ? GL_TRUE : GL_FALSE, stride, pointer);
+    if (index < 3) {
+        DrawCommand::Attrib& a = pointerFormats_[index];
+        a.size = size;
+        a.type = type;
+        a.normalized = normalized;
+        a.elementBytes = size * typeBytes(type);
+        a.offset = 0;
+        strides_[index] = stride;
+        pointers_[index] = pointer;
+        pointersKnown_[index] = true;
+    }
 }
 
 void StateCache::drawArrays(GLenum mode, GLint first, GLsizei count) {
     flushPendingDraws();
+    if (capture_) {
+        captureDraw(mode, first, count, 0, nullptr);
+        return;
+    }
     glDrawArrays(mode, first, count);
+    touchFramebuffer();
     record(mode, count);
 }
 
 void StateCache::drawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
     flushPendingDraws();
+    if (capture_) {
+        captureDraw(mode, 0, count, type, indices);
+        return;
+    }
     glDrawElements(mode, count, type, indices);
+    touchFramebuffer();
     record(mode, count);
+}
+
+// ---- Uniforms ----
+
+void StateCache::setUniform(GLuint program, const UniformValue& v) {
+    if (v.location < 0) return;
+    auto find = [&] {
+        std::vector<UniformValue>& held = uniforms_[program];
+        return std::find_if(held.begin(), held.end(), [&](const UniformValue& u) { return u.location == v.location; });
+    };
+    if (auto it = find(); it != uniforms_[program].end() && *it == v) return;
+    // The pending draw may set uniforms itself: look again after it.
+    flushPendingDraws();
+    std::vector<UniformValue>& held = uniforms_[program];
+    auto it = find();
+    if (it != held.end() && *it == v) return;
+    useProgram(program);
+    switch (v.kind) {
+    case UniformValue::Int1: glUniform1i(v.location, v.i); break;
+    case UniformValue::Float1: glUniform1f(v.location, v.f[0]); break;
+    case UniformValue::Float2: glUniform2f(v.location, v.f[0], v.f[1]); break;
+    case UniformValue::Float3: glUniform3f(v.location, v.f[0], v.f[1], v.f[2]); break;
+    case UniformValue::Float4: glUniform4f(v.location, v.f[0], v.f[1], v.f[2], v.f[3]); break;
+    case UniformValue::Matrix4: glUniformMatrix4fv(v.location, 1, GL_FALSE, v.f.data()); break;
+    }
+    if (it != held.end()) *it = v;
+    else held.push_back(v);
+}
+
+void StateCache::forgetUniforms(GLuint program) { uniforms_.erase(program); }
+
+// ---- Texture generations ----
+
+void StateCache::touchTexture(GLuint texture) {
+    if (texture) generations_[texture] = nextGeneration_++;
+}
+
+uint64_t StateCache::textureGeneration(GLuint texture) const {
+    auto it = generations_.find(texture);
+    return it == generations_.end() ? 0 : it->second;
+}
+
+void StateCache::setFramebufferTexture(GLuint fbo, GLuint texture) {
+    if (!fbo) return;
+    if (texture) framebufferTextures_[fbo] = texture;
+    else framebufferTextures_.erase(fbo);
+}
+
+void StateCache::touchFramebuffer() {
+    if (!framebuffer_) return;
+    if (auto it = framebufferTextures_.find(framebuffer_); it != framebufferTextures_.end()) touchTexture(it->second);
+}
+
+// ---- Capture and replay ----
+
+void StateCache::beginCapture(DrawList& list) {
+    if (capture_) return;
+    if (pending_ && !pendingSurvives_) runPending();
+    heldPending_ = pending_;
+    heldContext_ = pendingContext_;
+    pending_ = nullptr;
+    pendingContext_ = nullptr;
+    pendingSurvives_ = false;
+    list.clear();
+    capture_ = &list;
+}
+
+void StateCache::endCapture() {
+    if (!capture_) return;
+    flushPendingDraws();
+    capture_ = nullptr;
+    if (heldPending_) {
+        pending_ = heldPending_;
+        pendingContext_ = heldContext_;
+        pendingSurvives_ = true;
+    }
+    heldPending_ = nullptr;
+    heldContext_ = nullptr;
+}
+
+void StateCache::captureDraw(GLenum mode, GLint first, GLsizei count, GLenum indexType, const void* indices) {
+    DrawList& list = *capture_;
+    DrawCommand c;
+    c.mode = mode;
+    c.count = count;
+    c.indexType = indexType;
+    c.program = program_;
+    c.blend = blend_ == 1;
+    c.blendSrc = blendSrc_;
+    c.blendDst = blendDst_;
+    c.scissor = scissor_ == 1;
+    c.scissorBox = scissorBox_;
+    c.framebuffer = framebuffer_;
+    c.viewport = viewport_;
+    c.activeUnit = std::max(activeUnit_, 0);
+    for (int u = 0; u < DrawCommand::kUnits; ++u) {
+        c.textures[u] = texturesKnown_[u] ? textures_[u] : 0;
+        c.generations[u] = textureGeneration(c.textures[u]);
+    }
+    c.attribs = attribs_;
+    if (auto it = uniforms_.find(program_); it != uniforms_.end()) {
+        c.uniforms = it->second;
+        std::sort(c.uniforms.begin(), c.uniforms.end(),
+                  [](const UniformValue& a, const UniformValue& b) { return a.location < b.location; });
+    }
+
+    // The vertices the draw reads: first..first+count, or 0..the largest index.
+    size_t begin = 0, vertices = 0;
+    if (indexType) {
+        const size_t bytes = size_t(count) * size_t(typeBytes(indexType));
+        c.indexOffset = list.data.size();
+        const auto* src = static_cast<const unsigned char*>(indices);
+        list.data.insert(list.data.end(), src, src + bytes);
+        size_t top = 0;
+        for (GLsizei i = 0; i < count; ++i) {
+            size_t v = indexType == GL_UNSIGNED_BYTE    ? size_t(src[i])
+                       : indexType == GL_UNSIGNED_SHORT ? size_t(reinterpret_cast<const GLushort*>(src)[i])
+                                                        : size_t(reinterpret_cast<const GLuint*>(src)[i]);
+            top = std::max(top, v);
+        }
+        vertices = count > 0 ? top + 1 : 0;
+    } else {
+        begin = size_t(std::max(first, 0));
+        vertices = size_t(std::max(count, 0));
+    }
+    for (int a = 0; a < 3; ++a) {
+        if (!(attribs_ & (1u << a))) continue;
+        DrawCommand::Attrib f = pointerFormats_[a];
+        f.offset = list.data.size();
+        c.attrib[a] = f;
+        if (!pointersKnown_[a] || !pointers_[a]) continue;
+        const size_t stride = strides_[a] ? size_t(strides_[a]) : size_t(f.elementBytes);
+        const auto* src = static_cast<const unsigned char*>(pointers_[a]) + begin * stride;
+        for (size_t v = 0; v < vertices; ++v)
+            list.data.insert(list.data.end(), src + v * stride, src + v * stride + f.elementBytes);
+    }
+    list.commands.push_back(std::move(c));
+}
+
+void StateCache::applyCommand(const DrawCommand& c, const DrawList& list, GLuint framebuffer) {
+    bindFramebuffer(framebuffer);
+    viewport(c.viewport.x, c.viewport.y, c.viewport.width, c.viewport.height);
+    setScissorEnabled(c.scissor);
+    if (c.scissor) setScissorBox(c.scissorBox.x, c.scissorBox.y, c.scissorBox.width, c.scissorBox.height);
+    useProgram(c.program);
+    for (const UniformValue& u : c.uniforms) setUniform(c.program, u);
+    if (c.blend) blendFunc(c.blendSrc, c.blendDst);
+    else setBlendEnabled(false);
+    for (int u = DrawCommand::kUnits - 1; u >= 0; --u)
+        if (c.textures[u] || (texturesKnown_[u] && textures_[u])) bindTexture2DN(u, c.textures[u]);
+    activeTexture(c.activeUnit);
+    enableVertexAttribs(c.attribs);
+    for (int a = 0; a < 3; ++a) {
+        if (!(c.attribs & (1u << a))) continue;
+        const DrawCommand::Attrib& f = c.attrib[a];
+        vertexAttribPointer(GLuint(a), f.size, f.type, f.normalized, f.elementBytes, list.data.data() + f.offset);
+    }
+    if (c.indexType) {
+        glDrawElements(c.mode, c.count, c.indexType, list.data.data() + c.indexOffset);
+    } else {
+        glDrawArrays(c.mode, 0, c.count);
+    }
+    touchFramebuffer();
+    record(c.mode, c.count);
+}
+
+void StateCache::replay(const DrawList& list, std::optional<GLuint> framebuffer) {
+    if (capture_) return;
+    flushPendingDraws();
+    for (const DrawCommand& c : list.commands) applyCommand(c, list, framebuffer ? *framebuffer : c.framebuffer);
+}
+
+StateCache::Snapshot StateCache::snapshot() const {
+    Snapshot s;
+    s.program = program_;
+    s.programKnown = programKnown_;
+    s.blend = blend_;
+    s.blendSrc = blendSrc_;
+    s.blendDst = blendDst_;
+    s.blendFuncKnown = blendFuncKnown_;
+    s.activeUnit = activeUnit_;
+    s.textures = textures_;
+    s.texturesKnown = texturesKnown_;
+    s.attribs = attribs_;
+    s.attribsKnown = attribsKnown_;
+    s.pointers = pointers_;
+    s.pointerFormats = pointerFormats_;
+    s.strides = strides_;
+    s.pointersKnown = pointersKnown_;
+    s.scissor = scissor_;
+    s.scissorBox = scissorBox_;
+    s.scissorBoxKnown = scissorBoxKnown_;
+    s.framebuffer = framebuffer_;
+    s.viewport = viewport_;
+    return s;
+}
+
+void StateCache::restore(const Snapshot& s) {
+    bindFramebuffer(s.framebuffer);
+    viewport(s.viewport.x, s.viewport.y, s.viewport.width, s.viewport.height);
+    if (s.scissor >= 0) setScissorEnabled(s.scissor == 1);
+    if (s.scissorBoxKnown) setScissorBox(s.scissorBox.x, s.scissorBox.y, s.scissorBox.width, s.scissorBox.height);
+    if (s.programKnown) useProgram(s.program);
+    if (s.blend >= 0) setBlendEnabled(s.blend == 1);
+    if (s.blendFuncKnown && s.blend == 1) blendFunc(s.blendSrc, s.blendDst);
+    for (int u = kTextureUnits - 1; u >= 0; --u)
+        if (s.texturesKnown[u]) bindTexture2DN(u, s.textures[u]);
+    if (s.activeUnit >= 0) activeTexture(s.activeUnit);
+    if (s.attribsKnown) enableVertexAttribs(s.attribs);
+    for (int a = 0; a < 3; ++a) {
+        if (!s.pointersKnown[a]) continue;
+        if (pointersKnown_[a] && pointers_[a] == s.pointers[a] && strides_[a] == s.strides[a] &&
+            pointerFormats_[a].size == s.pointerFormats[a].size && pointerFormats_[a].type == s.pointerFormats[a].type &&
+            pointerFormats_[a].normalized == s.pointerFormats[a].normalized)
+            continue;
+        const DrawCommand::Attrib& f = s.pointerFormats[a];
+        vertexAttribPointer(GLuint(a), f.size, f.type, f.normalized, s.strides[a], s.pointers[a]);
+    }
 }
 
 void StateCache::resetLog() {
