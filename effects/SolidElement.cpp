@@ -45,8 +45,9 @@ uniform float customFog;
 
 void main() {
     vec2 t = v_texCoord;
-    float bx = customBlurSize.x / contentSize.x;
     vec4 col;
+#ifdef BLUR
+    float bx = customBlurSize.x / contentSize.x;
     if (customBlurSize.x > 0.0) {
         vec4 sum = texture2D(u_texture, t + vec2(-4.0 * bx, 0.0)) * 0.05;
         sum += texture2D(u_texture, t + vec2(-3.0 * bx, 0.0)) * 0.09;
@@ -61,9 +62,14 @@ void main() {
     } else {
         col = v_fragmentColor * texture2D(u_texture, t);
     }
-    float grey = 0.3 * col.r + 0.59 * col.g + 0.11 * col.b;
-    col.rgb = col.rgb + (1.0 - customSaturation) * (vec3(grey) - col.rgb);
-    col.rgb = pow(max(col.rgb, vec3(0.0)), vec3(1.0 / max(customGamma, 0.01)));
+#else
+    col = v_fragmentColor * texture2D(u_texture, t);
+#endif
+    if (customSaturation != 1.0) {
+        float grey = 0.3 * col.r + 0.59 * col.g + 0.11 * col.b;
+        col.rgb = col.rgb + (1.0 - customSaturation) * (vec3(grey) - col.rgb);
+    }
+    if (customGamma != 1.0) col.rgb = pow(max(col.rgb, vec3(0.0)), vec3(1.0 / max(customGamma, 0.01)));
     float shown = 1.0 - texture2D(u_maskTexture, v_texCoord).r;
     gl_FragColor = col * shown;
 }
@@ -141,23 +147,42 @@ void SolidElement::setCustomProperties() {
     setKind(17, "SolidElement");
 }
 
-void SolidElement::initShader() {
+// The object program of this element, with or without the horizontal blur:
+// the renderer runs the blur's nine taps for every fragment even while the
+// blur is off, so the variant follows the blur and is rebuilt when it turns
+// on or off.
+engine::GLProgramPtr SolidElement::buildObjectProgram(bool blur) {
     auto program = std::make_shared<engine::GLProgram>();
-    bool ok = program->initWithSources(engine::shaders::kPositionTextureColorVert, kObjectElementFrag);
+    const std::string source = std::string(blur ? "#define BLUR 1\n" : "") + kObjectElementFrag;
+    bool ok = program->initWithSources(engine::shaders::kPositionTextureColorVert, source);
     if (ok) {
         program->addAttribute(engine::kAttributeNamePosition, engine::kVertexAttribPosition);
         program->addAttribute(engine::kAttributeNameTexCoord, engine::kVertexAttribTexCoords);
         program->addAttribute(engine::kAttributeNameColor, engine::kVertexAttribColor);
         ok = program->link();
     }
-    if (ok) {
-        program->updateUniforms();
-    } else {
+    if (!ok) return nullptr;
+    program->updateUniforms();
+    return program;
+}
+
+bool SolidElement::wantsBlur() const {
+    const TZElementProperties& u = *e_;
+    return u.blurSize + u.motionBlurSizeX + 1.5f * u.fog > 0.0f;
+}
+
+void SolidElement::initShader() { useObjectProgram(wantsBlur()); }
+
+void SolidElement::useObjectProgram(bool blur) {
+    engine::GLProgramPtr program = buildObjectProgram(blur);
+    objectProgram_ = program;
+    if (!program) {
         ORV_LOG("SolidElement: object shader refused, drawing %s as a plain sprite",
                 e0_->imageName ? e0_->imageName->c_str() : "(texture)");
         program = engine::ShaderCache::sharedShaderCache().programForKey(engine::kShaderPositionTextureColor);
         if (!program) return;
     }
+    blurProgram_ = blur;
     setShaderProgram(program);
 
     shader_.shaderContentSize = program->uniformLocation("contentSize");
@@ -181,8 +206,12 @@ void SolidElement::initShader() {
 }
 
 void SolidElement::draw() {
+    if (!texture_ || !shaderProgram()) return;
+    // Only from one object program to the other, never off a fallback.
+    if (objectProgram_ && shaderProgram() == objectProgram_ && wantsBlur() != blurProgram_)
+        useObjectProgram(!blurProgram_);
     const auto& program = shaderProgram();
-    if (!texture_ || !program) return;
+    if (!program) return;
     auto& cache = gl::StateCache::shared();
     engine::BlendFunc blend = blendFunc();
     cache.blendFunc(blend.src, blend.dst);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "effects/Element.h"
+#include "platform/engine/GLProgram.h"
 #include "platform/engine/RenderTexture.h"
 #include "platform/engine/Sprite.h"
 #include "platform/gl/GL.h"
@@ -74,4 +75,9 @@ private:
     engine::Sprite* currentBrush_ = nullptr;
     engine::Sprite* currentCursor_ = nullptr;
     GLint maskLocation_ = -1;
+    engine::GLProgramPtr objectProgram_;  // null when it did not build
+    bool blurProgram_ = false;
+    static engine::GLProgramPtr buildObjectProgram(bool blur);
+    bool wantsBlur() const;
+    void useObjectProgram(bool blur);
 };

@@ -173,6 +173,15 @@ TEST_F(ShadedElementTest, BlurIsHorizontalAndOnlyForAPositiveWidth) {
         c.set(*element->e());
         EXPECT_TRUE(pixelNear(drawnPixel(30, 32), c.expected, 3));
     }
+    // Turned on and off again on one element.
+    auto element = place<SolidElement>("edge.png");
+    ASSERT_NE(element, nullptr);
+    element->e()->blurSize = 4;
+    EXPECT_TRUE(pixelNear(drawnPixel(30, 32), {145, 0, 105, 255}, 3));
+    element->e()->blurSize = 0;
+    EXPECT_TRUE(pixelNear(drawnPixel(30, 32), {255, 0, 0, 255}, 3));
+    element->e()->blurSize = 4;
+    EXPECT_TRUE(pixelNear(drawnPixel(30, 32), {145, 0, 105, 255}, 3));
 }
 
 // Mask painting
