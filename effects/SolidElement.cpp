@@ -70,7 +70,11 @@ void main() {
         col.rgb = col.rgb + (1.0 - customSaturation) * (vec3(grey) - col.rgb);
     }
     if (customGamma != 1.0) col.rgb = pow(max(col.rgb, vec3(0.0)), vec3(1.0 / max(customGamma, 0.01)));
+#ifdef MASK
     float shown = 1.0 - texture2D(u_maskTexture, v_texCoord).r;
+#else
+    float shown = 1.0;
+#endif
     gl_FragColor = col * shown;
 }
 )";
@@ -125,6 +129,7 @@ void SolidElement::setUpShading() {
 
     Size size = contentSize();
     mask_ = engine::RenderTexture::create(wholePoints(size.width), wholePoints(size.height));
+    noteClearMask();
 
     softEraseBrush_ = engine::Sprite::create("softBrush.png");
     hardEraseBrush_ = engine::Sprite::create("hardBrush.png");
@@ -147,13 +152,14 @@ void SolidElement::setCustomProperties() {
     setKind(17, "SolidElement");
 }
 
-// The object program of this element, with or without the horizontal blur:
-// the renderer runs the blur's nine taps for every fragment even while the
-// blur is off, so the variant follows the blur and is rebuilt when it turns
-// on or off.
-engine::GLProgramPtr SolidElement::buildObjectProgram(bool blur) {
+// The object program of this element, with or without the horizontal blur
+// and the mask: the renderer runs the blur's nine taps for every fragment
+// even while the blur is off, and a clear mask hides nothing, so the variant
+// follows the blur and the mask (each built once, when first needed).
+engine::GLProgramPtr SolidElement::buildObjectProgram(bool blur, bool mask) {
     auto program = std::make_shared<engine::GLProgram>();
-    const std::string source = std::string(blur ? "#define BLUR 1\n" : "") + kObjectElementFrag;
+    const std::string source =
+        std::string(blur ? "#define BLUR 1\n" : "") + (mask ? "#define MASK 1\n" : "") + kObjectElementFrag;
     bool ok = program->initWithSources(engine::shaders::kPositionTextureColorVert, source);
     if (ok) {
         program->addAttribute(engine::kAttributeNamePosition, engine::kVertexAttribPosition);
@@ -171,10 +177,12 @@ bool SolidElement::wantsBlur() const {
     return u.blurSize + u.motionBlurSizeX + 1.5f * u.fog > 0.0f;
 }
 
-void SolidElement::initShader() { useObjectProgram(wantsBlur()); }
+void SolidElement::initShader() { useObjectProgram(wantsBlur(), !maskIsClear()); }
 
-void SolidElement::useObjectProgram(bool blur) {
-    engine::GLProgramPtr program = buildObjectProgram(blur);
+void SolidElement::useObjectProgram(bool blur, bool mask) {
+    engine::GLProgramPtr& variant = variants_[(blur ? 1 : 0) + (mask ? 2 : 0)];
+    if (!variant) variant = buildObjectProgram(blur, mask);
+    engine::GLProgramPtr program = variant;
     objectProgram_ = program;
     if (!program) {
         ORV_LOG("SolidElement: object shader refused, drawing %s as a plain sprite",
@@ -183,6 +191,7 @@ void SolidElement::useObjectProgram(bool blur) {
         if (!program) return;
     }
     blurProgram_ = blur;
+    maskProgram_ = mask;
     setShaderProgram(program);
 
     shader_.shaderContentSize = program->uniformLocation("contentSize");
@@ -208,8 +217,10 @@ void SolidElement::useObjectProgram(bool blur) {
 void SolidElement::draw() {
     if (!texture_ || !shaderProgram()) return;
     // Only from one object program to the other, never off a fallback.
-    if (objectProgram_ && shaderProgram() == objectProgram_ && wantsBlur() != blurProgram_)
-        useObjectProgram(!blurProgram_);
+    if (objectProgram_ && shaderProgram() == objectProgram_) {
+        const bool blur = wantsBlur(), mask = !maskIsClear();
+        if (blur != blurProgram_ || mask != maskProgram_) useObjectProgram(blur, mask);
+    }
     const auto& program = shaderProgram();
     if (!program) return;
     auto& cache = gl::StateCache::shared();
@@ -301,6 +312,16 @@ void SolidElement::hideMaskCursor() {
 
 void SolidElement::maskReset() {
     if (mask_) mask_->clear(0, 0, 0, 0);
+    noteClearMask();
+}
+
+void SolidElement::noteClearMask() {
+    clearMaskGeneration_ = mask_ ? gl::StateCache::shared().textureGeneration(mask_->texture()->name()) : 0;
+}
+
+// Any write into the mask (a stroke, a restore) changes its generation.
+bool SolidElement::maskIsClear() const {
+    return !mask_ || gl::StateCache::shared().textureGeneration(mask_->texture()->name()) == clearMaskGeneration_;
 }
 
 bool SolidElement::maskPoint(Point point, Point& m) const {

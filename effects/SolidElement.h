@@ -2,6 +2,7 @@
 // A picture element drawn with its own shader program (blur, saturation,
 // gamma) and a mask the user paints: the mask's red channel hides the image
 // (0 shown, 1 hidden). Base of the blur, source and fire kinds.
+#include <array>
 #include <cstdint>
 
 #include "effects/Element.h"
@@ -76,8 +77,12 @@ private:
     engine::Sprite* currentCursor_ = nullptr;
     GLint maskLocation_ = -1;
     engine::GLProgramPtr objectProgram_;  // null when it did not build
-    bool blurProgram_ = false;
-    static engine::GLProgramPtr buildObjectProgram(bool blur);
+    std::array<engine::GLProgramPtr, 4> variants_;  // by blur (1) and mask (2)
+    bool blurProgram_ = false, maskProgram_ = false;
+    uint64_t clearMaskGeneration_ = 0;
+    static engine::GLProgramPtr buildObjectProgram(bool blur, bool mask);
     bool wantsBlur() const;
-    void useObjectProgram(bool blur);
+    void noteClearMask();
+    bool maskIsClear() const;
+    void useObjectProgram(bool blur, bool mask);
 };

@@ -368,7 +368,8 @@ TEST_F(ShadedElementTest, KindsSetUpTheirCodeBlendAndMask) {
             EXPECT_FLOAT_EQ(outline->scaleX(), 1.940625f);
         }
         ASSERT_NE(element->shaderProgram(), nullptr);
-        EXPECT_NE(element->maskLocation(), -1);
+        // A clear mask hides nothing: the program does not sample it.
+        EXPECT_EQ(element->maskLocation(), -1);
         EXPECT_NE(element->shaderLocations().shaderGamma, -1);
         EXPECT_EQ(element->shaderLocations().shaderTempurature, -1);
     }
