@@ -65,11 +65,15 @@ void main() {
 #else
     col = v_fragmentColor * texture2D(u_texture, t);
 #endif
+#ifdef SATURATION
     if (customSaturation != 1.0) {
         float grey = 0.3 * col.r + 0.59 * col.g + 0.11 * col.b;
         col.rgb = col.rgb + (1.0 - customSaturation) * (vec3(grey) - col.rgb);
     }
+#endif
+#ifdef GAMMA
     if (customGamma != 1.0) col.rgb = pow(max(col.rgb, vec3(0.0)), vec3(1.0 / max(customGamma, 0.01)));
+#endif
 #ifdef MASK
     float shown = 1.0 - texture2D(u_maskTexture, v_texCoord).r;
 #else
@@ -152,14 +156,19 @@ void SolidElement::setCustomProperties() {
     setKind(17, "SolidElement");
 }
 
-// The object program of this element, with or without the horizontal blur
-// and the mask: the renderer runs the blur's nine taps for every fragment
-// even while the blur is off, and a clear mask hides nothing, so the variant
-// follows the blur and the mask (each built once, when first needed).
-engine::GLProgramPtr SolidElement::buildObjectProgram(bool blur, bool mask) {
+// The object program of this element with only the stages its inputs need:
+// the renderer runs a stage for every fragment even while its uniform turns
+// it off, a clear mask hides nothing and neutral saturation and gamma change
+// nothing, so the variant follows the blur, the mask, the saturation and the
+// gamma (each variant built once, when first needed).
+engine::GLProgramPtr SolidElement::buildObjectProgram(unsigned stages) {
     auto program = std::make_shared<engine::GLProgram>();
-    const std::string source =
-        std::string(blur ? "#define BLUR 1\n" : "") + (mask ? "#define MASK 1\n" : "") + kObjectElementFrag;
+    std::string source;
+    if (stages & kBlurStage) source += "#define BLUR 1\n";
+    if (stages & kMaskStage) source += "#define MASK 1\n";
+    if (stages & kSaturationStage) source += "#define SATURATION 1\n";
+    if (stages & kGammaStage) source += "#define GAMMA 1\n";
+    source += kObjectElementFrag;
     bool ok = program->initWithSources(engine::shaders::kPositionTextureColorVert, source);
     if (ok) {
         program->addAttribute(engine::kAttributeNamePosition, engine::kVertexAttribPosition);
@@ -172,16 +181,23 @@ engine::GLProgramPtr SolidElement::buildObjectProgram(bool blur, bool mask) {
     return program;
 }
 
-bool SolidElement::wantsBlur() const {
+// The stages the uniforms set in draw() need, by the same expressions.
+unsigned SolidElement::stagesNeeded() const {
+    const TZElementProperties& r = *e0_;
     const TZElementProperties& u = *e_;
-    return u.blurSize + u.motionBlurSizeX + 1.5f * u.fog > 0.0f;
+    unsigned stages = 0;
+    if (u.blurSize + u.motionBlurSizeX + 1.5f * u.fog > 0.0f) stages |= kBlurStage;
+    if (!maskIsClear()) stages |= kMaskStage;
+    if (r.saturation * u.saturation - u.fog != 1.0f) stages |= kSaturationStage;
+    if (r.gamma * u.gamma != 1.0f) stages |= kGammaStage;
+    return stages;
 }
 
-void SolidElement::initShader() { useObjectProgram(wantsBlur(), !maskIsClear()); }
+void SolidElement::initShader() { useObjectProgram(stagesNeeded()); }
 
-void SolidElement::useObjectProgram(bool blur, bool mask) {
-    engine::GLProgramPtr& variant = variants_[(blur ? 1 : 0) + (mask ? 2 : 0)];
-    if (!variant) variant = buildObjectProgram(blur, mask);
+void SolidElement::useObjectProgram(unsigned stages) {
+    engine::GLProgramPtr& variant = variants_[stages & (kStageVariants - 1)];
+    if (!variant) variant = buildObjectProgram(stages);
     engine::GLProgramPtr program = variant;
     objectProgram_ = program;
     if (!program) {
@@ -190,8 +206,7 @@ void SolidElement::useObjectProgram(bool blur, bool mask) {
         program = engine::ShaderCache::sharedShaderCache().programForKey(engine::kShaderPositionTextureColor);
         if (!program) return;
     }
-    blurProgram_ = blur;
-    maskProgram_ = mask;
+    stages_ = stages;
     setShaderProgram(program);
 
     shader_.shaderContentSize = program->uniformLocation("contentSize");
@@ -218,8 +233,8 @@ void SolidElement::draw() {
     if (!texture_ || !shaderProgram()) return;
     // Only from one object program to the other, never off a fallback.
     if (objectProgram_ && shaderProgram() == objectProgram_) {
-        const bool blur = wantsBlur(), mask = !maskIsClear();
-        if (blur != blurProgram_ || mask != maskProgram_) useObjectProgram(blur, mask);
+        const unsigned stages = stagesNeeded();
+        if (stages != stages_) useObjectProgram(stages);
     }
     const auto& program = shaderProgram();
     if (!program) return;

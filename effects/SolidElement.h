@@ -77,12 +77,15 @@ private:
     engine::Sprite* currentCursor_ = nullptr;
     GLint maskLocation_ = -1;
     engine::GLProgramPtr objectProgram_;  // null when it did not build
-    std::array<engine::GLProgramPtr, 4> variants_;  // by blur (1) and mask (2)
-    bool blurProgram_ = false, maskProgram_ = false;
+    // Stages of the object program a variant carries.
+    static constexpr unsigned kBlurStage = 1, kMaskStage = 2, kSaturationStage = 4, kGammaStage = 8;
+    static constexpr unsigned kStageVariants = 16;
+    std::array<engine::GLProgramPtr, kStageVariants> variants_;
+    unsigned stages_ = 0;
     uint64_t clearMaskGeneration_ = 0;
-    static engine::GLProgramPtr buildObjectProgram(bool blur, bool mask);
-    bool wantsBlur() const;
+    static engine::GLProgramPtr buildObjectProgram(unsigned stages);
+    unsigned stagesNeeded() const;
     void noteClearMask();
     bool maskIsClear() const;
-    void useObjectProgram(bool blur, bool mask);
+    void useObjectProgram(unsigned stages);
 };

@@ -368,9 +368,10 @@ TEST_F(ShadedElementTest, KindsSetUpTheirCodeBlendAndMask) {
             EXPECT_FLOAT_EQ(outline->scaleX(), 1.940625f);
         }
         ASSERT_NE(element->shaderProgram(), nullptr);
-        // A clear mask hides nothing: the program does not sample it.
+        // A clear mask and neutral gamma change nothing: the program leaves
+        // those stages out.
         EXPECT_EQ(element->maskLocation(), -1);
-        EXPECT_NE(element->shaderLocations().shaderGamma, -1);
+        EXPECT_EQ(element->shaderLocations().shaderGamma, -1);
         EXPECT_EQ(element->shaderLocations().shaderTempurature, -1);
     }
     // Each element builds its own program.
