@@ -407,7 +407,11 @@ void StateCache::captureDraw(GLenum mode, GLint first, GLsizei count, GLenum ind
         DrawCommand::Attrib f = state_.pointerFormats[a];
         f.offset = list.data.size();
         c.attrib[a] = f;
-        if (!state_.pointersKnown[a] || !state_.pointers[a]) continue;
+        if (!state_.pointersKnown[a] || !state_.pointers[a]) {
+            // Nothing to copy: zeros, so that a replay never reads past the list.
+            list.data.insert(list.data.end(), vertices * size_t(f.elementBytes), 0);
+            continue;
+        }
         const size_t stride = state_.strides[a] ? size_t(state_.strides[a]) : size_t(f.elementBytes);
         const auto* src = static_cast<const unsigned char*>(state_.pointers[a]) + begin * stride;
         for (size_t v = 0; v < vertices; ++v)
