@@ -156,14 +156,19 @@ bool readPng(PngState& s) {
     return true;
 }
 
-bool writePng(PngState& s, const Image& img, bool withAlpha, const std::vector<uint8_t>& rgb) {
+bool writePng(PngState& s, const Image& img, bool withAlpha, const std::vector<uint8_t>& rgb, PNGPacking packing) {
     if (setjmp(png_jmpbuf(s.png))) return false;
     png_set_write_fn(s.png, &s, pngWrite, pngFlush);
     png_set_IHDR(s.png, s.info, png_uint_32(img.width()), png_uint_32(img.height()), 8,
                  withAlpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    // Run-length deflate: near the default's size on photos at a fraction of its time.
-    png_set_compression_strategy(s.png, Z_RLE);
+    if (packing == PNGPacking::FastToDecode) {
+        png_set_filter(s.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+        png_set_compression_level(s.png, 0);
+    } else {
+        // Run-length deflate: near the default's size on photos at a fraction of its time.
+        png_set_compression_strategy(s.png, Z_RLE);
+    }
     png_write_info(s.png, s.info);
     const size_t rgbStride = size_t(img.width()) * 3;
     for (int y = 0; y < img.height(); ++y) {
@@ -369,7 +374,7 @@ DecodeResult decodeImageFile(const std::string& path, bool premultiply) {
     return readAndDecodeFile(path, premultiply);
 }
 
-std::optional<Bytes> encodePNG(const Image& image) {
+std::optional<Bytes> encodePNG(const Image& image, PNGPacking packing) {
     if (image.empty()) {
         ORV_LOG("PNG encode: empty image");
         return std::nullopt;
@@ -391,7 +396,7 @@ std::optional<Bytes> encodePNG(const Image& image) {
         s.out.reserve(img.byteCount() / 4);
         s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &s, pngError, pngWarning);
         if (s.png) s.info = png_create_info_struct(s.png);
-        if (s.png && s.info) ok = writePng(s, img, !opaque, rgb);
+        if (s.png && s.info) ok = writePng(s, img, !opaque, rgb, packing);
     } catch (const std::bad_alloc&) {
         s.error = "out of memory";
     }

@@ -42,7 +42,11 @@ DecodeResult decodeJPEG(const Bytes& data, bool premultiply = false);
 
 // A premultiplied image is written un-premultiplied to PNG and composited over
 // black to JPEG. quality is 0..1 (1.0 = libjpeg quality 100).
-std::optional<Bytes> encodePNG(const Image& image);
+// Compact: run-length deflate with adaptive filters. FastToDecode: stored
+// (uncompressed) deflate without filters, several times larger but read at
+// memory speed, for pictures the program loads at every start.
+enum class PNGPacking { Compact, FastToDecode };
+std::optional<Bytes> encodePNG(const Image& image, PNGPacking packing = PNGPacking::Compact);
 std::optional<Bytes> encodeJPEG(const Image& image, float quality = 1.0f);
 
 } // namespace gfx

@@ -107,21 +107,23 @@ Bytes withExifOrientation(const Bytes& jpeg, int exifValue, ExifByteOrder order)
 } // namespace
 
 TEST(ImageCodec, PNGRoundTripIsExact) {
-    for (bool opaque : {false, true}) {
-        Image img = gradient(37, 23, opaque);
-        auto png = gfx::encodePNG(img);
-        ASSERT_TRUE(png);
-        auto back = gfx::decodeImage(*png);
-        ASSERT_TRUE(back) << back.error;
-        EXPECT_EQ(maxDifference(img, *back.image), 0) << "opaque " << opaque;
-        EXPECT_FALSE(back.image->premultiplied());
+    for (auto packing : {gfx::PNGPacking::Compact, gfx::PNGPacking::FastToDecode}) {
+        for (bool opaque : {false, true}) {
+            Image img = gradient(37, 23, opaque);
+            auto png = gfx::encodePNG(img, packing);
+            ASSERT_TRUE(png);
+            auto back = gfx::decodeImage(*png);
+            ASSERT_TRUE(back) << back.error;
+            EXPECT_EQ(maxDifference(img, *back.image), 0) << "opaque " << opaque;
+            EXPECT_FALSE(back.image->premultiplied());
 
-        auto pre = gfx::decodePNG(*png, true);
-        ASSERT_TRUE(pre);
-        EXPECT_TRUE(pre.image->premultiplied());
-        Image expected = img;
-        expected.premultiply();
-        EXPECT_EQ(maxDifference(expected, *pre.image), 0);
+            auto pre = gfx::decodePNG(*png, true);
+            ASSERT_TRUE(pre);
+            EXPECT_TRUE(pre.image->premultiplied());
+            Image expected = img;
+            expected.premultiply();
+            EXPECT_EQ(maxDifference(expected, *pre.image), 0);
+        }
     }
 }
 
