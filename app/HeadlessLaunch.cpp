@@ -9,9 +9,9 @@
 #include "platform/engine/Director.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/ShaderCache.h"
 #include "platform/engine/TextureCache.h"
 #include "platform/foundation/Log.h"
-#include "platform/engine/ShaderCache.h"
 #include "platform/gl/Context.h"
 #include "platform/graphics/ImageCodec.h"
 
