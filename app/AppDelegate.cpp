@@ -87,10 +87,10 @@ void AppDelegate::updateSessionState() {
     // exists there is nothing to save.
 }
 
-void AppDelegate::setMainImage(const gfx::Image& image) {
+void AppDelegate::setMainImage(gfx::Image image) {
     // The session photo and its empty layer list are written here once the
     // session store exists.
-    restoreMainImage(image);
+    restoreMainImage(std::move(image));
 }
 
 bool AppDelegate::setStartImage() {
@@ -105,7 +105,7 @@ bool AppDelegate::setStartImage() {
         ORV_LOG("AppDelegate::setStartImage: %s: %s", kStartPhoto, decoded.error.c_str());
         return false;
     }
-    setMainImage(*decoded.image);
+    setMainImage(std::move(*decoded.image));
     return true;
 }
 
@@ -125,7 +125,7 @@ bool AppDelegate::countsAsTurned(int orientation, double width, double height) {
     return false;
 }
 
-void AppDelegate::restoreMainImage(const gfx::Image& image) {
+void AppDelegate::restoreMainImage(gfx::Image image) {
     MainLayer* layer = mainLayer_.get();
     if (layer) layer->removeMainImage();
     saveHiRes_ = false;
@@ -134,10 +134,17 @@ void AppDelegate::restoreMainImage(const gfx::Image& image) {
     const bool turned = countsAsTurned(image.orientation(), shown.width, shown.height);
     const double edge = edgeForTier(resolutionSupported());
 
-    // Upright, opaque (drawn over black, as into a bitmap without alpha).
-    gfx::Image resized = gfx::resizeImageToFit(image, {edge, edge}, gfx::Quality::High);
-    resized.premultiply();
-    for (size_t i = 3; i < resized.byteCount(); i += 4) resized.data()[i] = 255;
+    // Upright, opaque (drawn over black, as into a bitmap without alpha). An
+    // upright opaque photo of the tier's size is that already.
+    gfx::Image resized;
+    if (image.orientation() == gfx::OrientationUp && image.isOpaque() &&
+        gfx::aspectFitPixelSize(image, {edge, edge}) == Size(image.width(), image.height())) {
+        resized = std::move(image);
+    } else {
+        resized = gfx::resizeImageToFit(image, {edge, edge}, gfx::Quality::High);
+        resized.premultiply();
+        for (size_t i = 3; i < resized.byteCount(); i += 4) resized.data()[i] = 255;
+    }
     resized.setPremultiplied(false);
 
     const float W = static_cast<float>(resized.width()), H = static_cast<float>(resized.height());

@@ -73,14 +73,15 @@ public:
     // Editor state. Saving the session does nothing until the session store
     // exists.
     virtual void updateSessionState();
-    // Makes the photo the new work and installs it.
-    virtual void setMainImage(const gfx::Image& image);
+    // Makes the photo the new work and installs it (a photo handed over by
+    // value is installed without a copy where it needs no change).
+    virtual void setMainImage(gfx::Image image);
     // Installs "startPhoto.jpg" from the bundle; false (logged) when it is
     // missing or undecodable, the editor keeping what it shows.
     virtual bool setStartImage();
     // Installs the photo in the editor: resized (up or down) so that its
     // longer side is the tier's edge, upright and opaque, with its fit scale.
-    virtual void restoreMainImage(const gfx::Image& image);
+    virtual void restoreMainImage(gfx::Image image);
 
     // The tier's edge: 1024, 2048, 3072, 4096 for tiers 0-3, else 1024.
     static int edgeForTier(int32_t tier);

@@ -5,15 +5,18 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <memory>
 
 #include "app/AppDelegate.h"
 #include "app/HeadlessLaunch.h"
 #include "editor/MainLayer.h"
+#include "effects/LayerElementFactory.h"
 #include "effects/TZEffectFactory.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RandomSource.h"
+#include "platform/foundation/WorkerPool.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/services/DeviceProfile.h"
 
@@ -151,7 +154,8 @@ int ExportCommand::run(const Options& options, std::string& error) {
     if (!profile) return 1;
 
     // The file handed over: readable contents that form an image.
-    std::optional<gfx::Image> photo;
+    // It is decoded on a worker while the program launches.
+    std::future<gfx::DecodeResult> decoding;
     if (options.file) {
         foundation::Bytes bytes;
         std::string reason;
@@ -159,18 +163,34 @@ int ExportCommand::run(const Options& options, std::string& error) {
             error = "cannot read " + *options.file + ": " + reason;
             return 1;
         }
-        gfx::DecodeResult decoded = gfx::decodeImage(bytes);
+        decoding = foundation::WorkerPool::shared().submit(
+            [data = std::move(bytes)] { return gfx::decodeImage(data); });
+    }
+
+    // The program's diagnostics stay quiet; the last one explains a failure.
+    foundation::Log::Capture log(std::getenv("ORVANTA_LOG") == nullptr);
+    // The launch's lines are held until the photo is known to be a picture:
+    // a photo that is not one fails before anything else is said.
+    std::string launchError;
+    std::optional<foundation::Log::Capture> held;
+    if (decoding.valid()) held.emplace(true);
+    std::unique_ptr<HeadlessLaunch> launch = HeadlessLaunch::start(*profile, launchError);
+    std::optional<gfx::Image> photo;
+    if (decoding.valid()) {
+        gfx::DecodeResult decoded = decoding.get();
         if (!decoded) {
             error = *options.file + " is not a picture: " + decoded.error;
             return 1;
         }
         photo = std::move(decoded.image);
+        const std::vector<std::string> lines = held->lines();
+        held.reset();
+        for (const std::string& line : lines) foundation::Log::writeLine(line);
     }
-
-    // The program's diagnostics stay quiet; the last one explains a failure.
-    foundation::Log::Capture log(std::getenv("ORVANTA_LOG") == nullptr);
-    std::unique_ptr<HeadlessLaunch> launch = HeadlessLaunch::start(*profile, error);
-    if (!launch) return 1;
+    if (!launch) {
+        error = launchError;
+        return 1;
+    }
     AppDelegate& hub = launch->hub();
     MainLayer& canvas = launch->mainLayer();
 
@@ -181,9 +201,13 @@ int ExportCommand::run(const Options& options, std::string& error) {
         }
     }
     if (options.seed) foundation::RandomSource::shared().seed(*options.seed);
+    // The effects' pictures decode on workers while the photo is installed.
+    std::vector<int> effectIDs;
+    for (const Effect& effect : options.effects) effectIDs.push_back(effect.effectID);
+    LayerElementFactory::prefetchRecipeImages(effectIDs);
 
     if (photo) {
-        hub.setMainImage(*photo);
+        hub.setMainImage(std::move(*photo));
     } else if (!hub.setStartImage()) {
         error = "the start photo cannot be loaded" + lastLine(log);
         return 1;
@@ -208,15 +232,23 @@ int ExportCommand::run(const Options& options, std::string& error) {
         error = "the picture could not be rendered" + lastLine(log);
         return 1;
     }
-    std::optional<gfx::Bytes> bytes =
-        *format == Format::JPEG ? gfx::encodeJPEG(*picture, 1.0f) : gfx::encodePNG(*picture);
-    if (!bytes) {
-        error = "the picture could not be encoded";
-        return 1;
-    }
-    std::string reason;
-    if (!foundation::FileSystem::writeFileAtomically(options.output, *bytes, &reason)) {
-        error = "cannot write " + options.output + ": " + reason;
+    // Encoded and written on a worker while the editor is taken down.
+    const Format kind = *format;
+    std::future<std::string> saving =
+        foundation::WorkerPool::shared().submit([picture = std::move(picture), kind, &options]() -> std::string {
+            std::optional<gfx::Bytes> bytes =
+                kind == Format::JPEG ? gfx::encodeJPEG(*picture, 1.0f) : gfx::encodePNG(*picture);
+            if (!bytes) return "the picture could not be encoded";
+            std::string reason;
+            if (!foundation::FileSystem::writeFileAtomically(options.output, *bytes, &reason))
+                return "cannot write " + options.output + ": " + reason;
+            return {};
+        });
+    launch.reset();
+    std::string failure = saving.get();
+    gfx::Image::releaseRecycledPixels();
+    if (!failure.empty()) {
+        error = std::move(failure);
         return 1;
     }
     return 0;

@@ -1,6 +1,7 @@
 #include "app/HeadlessLaunch.h"
 
 #include "app/UIDeviceHardware.h"
+#include "editor/DeviceConfiguration.h"
 #include "editor/DirectorAdaptations.h"
 #include "editor/MainLayer.h"
 #include "editor/ResolutionLookup.h"
@@ -8,10 +9,11 @@
 #include "platform/engine/Director.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/ShaderCache.h"
 #include "platform/engine/TextureCache.h"
 #include "platform/foundation/Log.h"
-#include "platform/engine/ShaderCache.h"
 #include "platform/gl/Context.h"
+#include "platform/graphics/ImageCodec.h"
 
 std::unique_ptr<HeadlessLaunch> HeadlessLaunch::start(const services::DeviceProfile& profile, std::string& error) {
     std::unique_ptr<HeadlessLaunch> launch(new HeadlessLaunch());
@@ -20,13 +22,6 @@ std::unique_ptr<HeadlessLaunch> HeadlessLaunch::start(const services::DeviceProf
 }
 
 bool HeadlessLaunch::launch(const services::DeviceProfile& profile, std::string& error) {
-    if (!gl::Context::current()) {
-        context_ = gl::HeadlessContext::create(&error);
-        if (!context_) {
-            error = "no GL context: " + error;
-            return false;
-        }
-    }
     device_.emplace(profile);
 
     // Director: the program's window and surface rules, the high-resolution
@@ -51,6 +46,20 @@ bool HeadlessLaunch::launch(const services::DeviceProfile& profile, std::string&
     ResolutionLookup& lookup = ResolutionLookup::shared();
     lookup.setSuffix(ResolutionVariant::RetinaPhone, "-hd");
     lookup.setEnablePhoneResourcesOnPad(false);
+
+    // None of the above needs GL: the start-up pictures decode on workers
+    // while the context is made.
+    if (auto sample = engine::FileUtils::sharedFileUtils().fullPathForFilename(MainLayer::kSamplePictureName))
+        gfx::prefetchImageFile(*sample);
+    if (DeviceConfiguration::isPhoneIdiom())
+        engine::TextureCache::sharedTextureCache().prefetchImages({MainLayer::kLoadingCoverName});
+    if (!gl::Context::current()) {
+        context_ = gl::HeadlessContext::create(&error);
+        if (!context_) {
+            error = "no GL context: " + error;
+            return false;
+        }
+    }
 
     previousHub_ = AppDelegate::get();
     AppDelegate::install(&hub_);
@@ -81,6 +90,8 @@ HeadlessLaunch::~HeadlessLaunch() {
     hub_.setMainScene(nullptr);
     engine::Director::resetSharedDirector();
     engine::TextureCache::sharedTextureCache().removeAllTextures();
+    gfx::discardPrefetchedImageFiles();
+    gfx::Image::releaseRecycledPixels();
     hub_.setEffectFactory(nullptr);
     if (AppDelegate::get() == &hub_) AppDelegate::install(previousHub_);
     ResolutionLookup::shared().reset();

@@ -4,8 +4,11 @@
 #include <type_traits>
 
 #include "effects/Element.h"
+#include "effects/TZEffectDefinitions.h"
 #include "effects/TZEffectLayer.h"
+#include "platform/engine/TextureCache.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RandomSource.h"
 
 #include "effects/BlurElement.h"
 #include "effects/Bokeh.h"
@@ -100,6 +103,40 @@ std::shared_ptr<Element> createAs(FactoryForm form, const std::string& f, const 
     return nullptr;
 }
 
+// Notes the picture of every element a recipe asks for and makes nothing.
+class ImageRecorder : public RecipeElementFactory {
+public:
+    std::vector<std::string> images;
+
+    void setEffectID(float) override {}
+    ElementHandle create(ElementClass, FactoryForm, const std::string& image, const FactoryArgs&) override {
+        images.push_back(image);
+        return static_cast<ElementHandle>(static_cast<int>(images.size()) - 1);
+    }
+    void setInitialColor(ElementHandle, engine::Color3B) override {}
+    void setInitialRotation(ElementHandle, float) override {}
+    void setInitialScale(ElementHandle, float) override {}
+    void setInitialBrightness(ElementHandle, float) override {}
+    void setInitialRGBSplit(ElementHandle, float) override {}
+    void clearRotateToSource(ElementHandle) override {}
+    void setVertical(ElementHandle, bool) override {}
+    void setColor(ElementHandle, engine::Color3B) override {}
+    void setTriggerIn(ElementHandle, float) override {}
+    void setRotation(ElementHandle, float) override {}
+    void add(ElementHandle) override {}
+    void applyPreset(SupportPreset) override {}
+    void initElements() override {}
+};
+
+// Draws that cost nothing and touch no stream; the pictures a recipe names
+// do not depend on its draws.
+class NoDraws : public foundation::RandomSource {
+public:
+    std::int32_t random() override { return 0; }
+    std::uint32_t arc4random() override { return 0; }
+    void seed(std::uint32_t) override {}
+};
+
 template <class Kind>
 Kind* as(const std::shared_ptr<Element>& element) {
     return dynamic_cast<Kind*>(element.get());
@@ -119,6 +156,24 @@ bool LayerElementFactory::canCreate(ElementClass kind) {
 #undef ORV_KIND_CASE
     default: return false;
     }
+}
+
+std::vector<std::string> LayerElementFactory::recipeImages(int effectID) {
+    auto recorder = std::make_shared<ImageRecorder>();
+    NoDraws draws;
+    foundation::RandomSource::Scoped scratch(draws);
+    TZEffectDefinitions definitions;
+    definitions.createEffect(effectID, std::static_pointer_cast<RecipeElementFactory>(recorder));
+    return std::move(recorder->images);
+}
+
+void LayerElementFactory::prefetchRecipeImages(const std::vector<int>& effectIDs) {
+    std::vector<std::string> images;
+    for (int effectID : effectIDs) {
+        std::vector<std::string> more = recipeImages(effectID);
+        images.insert(images.end(), more.begin(), more.end());
+    }
+    engine::TextureCache::sharedTextureCache().prefetchImages(images);
 }
 
 std::shared_ptr<Element> LayerElementFactory::element(ElementHandle handle) const {

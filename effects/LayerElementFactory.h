@@ -2,6 +2,7 @@
 // The element factory of a real effect layer: makes the elements through the
 // factories of their kinds and adds them to the layer as children.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "effects/RecipeElementFactory.h"
@@ -16,6 +17,14 @@ public:
 
     // Whether elements of this kind can be made in this build.
     static bool canCreate(ElementClass kind);
+    // The pictures the recipe of `effectID` makes its elements from, in
+    // order, without making anything: the recipe runs against a recording
+    // factory and draws from a scratch random source, so the program's random
+    // streams are left as they were.
+    static std::vector<std::string> recipeImages(int effectID);
+    // Starts decoding those pictures of the effects' recipes that are not
+    // loaded yet on worker threads (TextureCache::prefetchImages).
+    static void prefetchRecipeImages(const std::vector<int>& effectIDs);
     // The element behind a handle until it is added, or null.
     std::shared_ptr<Element> element(ElementHandle handle) const;
 

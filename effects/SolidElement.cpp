@@ -45,8 +45,9 @@ uniform float customFog;
 
 void main() {
     vec2 t = v_texCoord;
-    float bx = customBlurSize.x / contentSize.x;
     vec4 col;
+#ifdef BLUR
+    float bx = customBlurSize.x / contentSize.x;
     if (customBlurSize.x > 0.0) {
         vec4 sum = texture2D(u_texture, t + vec2(-4.0 * bx, 0.0)) * 0.05;
         sum += texture2D(u_texture, t + vec2(-3.0 * bx, 0.0)) * 0.09;
@@ -61,10 +62,23 @@ void main() {
     } else {
         col = v_fragmentColor * texture2D(u_texture, t);
     }
-    float grey = 0.3 * col.r + 0.59 * col.g + 0.11 * col.b;
-    col.rgb = col.rgb + (1.0 - customSaturation) * (vec3(grey) - col.rgb);
-    col.rgb = pow(max(col.rgb, vec3(0.0)), vec3(1.0 / max(customGamma, 0.01)));
+#else
+    col = v_fragmentColor * texture2D(u_texture, t);
+#endif
+#ifdef SATURATION
+    if (customSaturation != 1.0) {
+        float grey = 0.3 * col.r + 0.59 * col.g + 0.11 * col.b;
+        col.rgb = col.rgb + (1.0 - customSaturation) * (vec3(grey) - col.rgb);
+    }
+#endif
+#ifdef GAMMA
+    if (customGamma != 1.0) col.rgb = pow(max(col.rgb, vec3(0.0)), vec3(1.0 / max(customGamma, 0.01)));
+#endif
+#ifdef MASK
     float shown = 1.0 - texture2D(u_maskTexture, v_texCoord).r;
+#else
+    float shown = 1.0;
+#endif
     gl_FragColor = col * shown;
 }
 )";
@@ -119,6 +133,7 @@ void SolidElement::setUpShading() {
 
     Size size = contentSize();
     mask_ = engine::RenderTexture::create(wholePoints(size.width), wholePoints(size.height));
+    noteClearMask();
 
     softEraseBrush_ = engine::Sprite::create("softBrush.png");
     hardEraseBrush_ = engine::Sprite::create("hardBrush.png");
@@ -141,23 +156,57 @@ void SolidElement::setCustomProperties() {
     setKind(17, "SolidElement");
 }
 
-void SolidElement::initShader() {
+// The object program of this element with only the stages its inputs need:
+// the renderer runs a stage for every fragment even while its uniform turns
+// it off, a clear mask hides nothing and neutral saturation and gamma change
+// nothing, so the variant follows the blur, the mask, the saturation and the
+// gamma (each variant built once, when first needed).
+engine::GLProgramPtr SolidElement::buildObjectProgram(unsigned stages) {
     auto program = std::make_shared<engine::GLProgram>();
-    bool ok = program->initWithSources(engine::shaders::kPositionTextureColorVert, kObjectElementFrag);
+    std::string source;
+    if (stages & kBlurStage) source += "#define BLUR 1\n";
+    if (stages & kMaskStage) source += "#define MASK 1\n";
+    if (stages & kSaturationStage) source += "#define SATURATION 1\n";
+    if (stages & kGammaStage) source += "#define GAMMA 1\n";
+    source += kObjectElementFrag;
+    bool ok = program->initWithSources(engine::shaders::kPositionTextureColorVert, source);
     if (ok) {
         program->addAttribute(engine::kAttributeNamePosition, engine::kVertexAttribPosition);
         program->addAttribute(engine::kAttributeNameTexCoord, engine::kVertexAttribTexCoords);
         program->addAttribute(engine::kAttributeNameColor, engine::kVertexAttribColor);
         ok = program->link();
     }
-    if (ok) {
-        program->updateUniforms();
-    } else {
+    if (!ok) return nullptr;
+    program->updateUniforms();
+    return program;
+}
+
+// The stages the uniforms set in draw() need, by the same expressions.
+unsigned SolidElement::stagesNeeded() const {
+    const TZElementProperties& r = *e0_;
+    const TZElementProperties& u = *e_;
+    unsigned stages = 0;
+    if (u.blurSize + u.motionBlurSizeX + 1.5f * u.fog > 0.0f) stages |= kBlurStage;
+    if (!maskIsClear()) stages |= kMaskStage;
+    if (r.saturation * u.saturation - u.fog != 1.0f) stages |= kSaturationStage;
+    if (r.gamma * u.gamma != 1.0f) stages |= kGammaStage;
+    return stages;
+}
+
+void SolidElement::initShader() { useObjectProgram(stagesNeeded()); }
+
+void SolidElement::useObjectProgram(unsigned stages) {
+    engine::GLProgramPtr& variant = variants_[stages & (kStageVariants - 1)];
+    if (!variant) variant = buildObjectProgram(stages);
+    engine::GLProgramPtr program = variant;
+    objectProgram_ = program;
+    if (!program) {
         ORV_LOG("SolidElement: object shader refused, drawing %s as a plain sprite",
                 e0_->imageName ? e0_->imageName->c_str() : "(texture)");
         program = engine::ShaderCache::sharedShaderCache().programForKey(engine::kShaderPositionTextureColor);
         if (!program) return;
     }
+    stages_ = stages;
     setShaderProgram(program);
 
     shader_.shaderContentSize = program->uniformLocation("contentSize");
@@ -181,8 +230,14 @@ void SolidElement::initShader() {
 }
 
 void SolidElement::draw() {
+    if (!texture_ || !shaderProgram()) return;
+    // Only from one object program to the other, never off a fallback.
+    if (objectProgram_ && shaderProgram() == objectProgram_) {
+        const unsigned stages = stagesNeeded();
+        if (stages != stages_) useObjectProgram(stages);
+    }
     const auto& program = shaderProgram();
-    if (!texture_ || !program) return;
+    if (!program) return;
     auto& cache = gl::StateCache::shared();
     engine::BlendFunc blend = blendFunc();
     cache.blendFunc(blend.src, blend.dst);
@@ -272,6 +327,16 @@ void SolidElement::hideMaskCursor() {
 
 void SolidElement::maskReset() {
     if (mask_) mask_->clear(0, 0, 0, 0);
+    noteClearMask();
+}
+
+void SolidElement::noteClearMask() {
+    clearMaskGeneration_ = mask_ ? gl::StateCache::shared().textureGeneration(mask_->texture()->name()) : 0;
+}
+
+// Any write into the mask (a stroke, a restore) changes its generation.
+bool SolidElement::maskIsClear() const {
+    return !mask_ || gl::StateCache::shared().textureGeneration(mask_->texture()->name()) == clearMaskGeneration_;
 }
 
 bool SolidElement::maskPoint(Point point, Point& m) const {

@@ -9,7 +9,9 @@
 // they drew the frame before are kept summed in one retained texture, drawn
 // with a single additive quad; the other members are drawn from their
 // capture. Saturating addition of non-negative terms does not depend on the
-// order, so the picture is the one the members draw directly. Members after
+// order, so the picture is the one the members draw directly (to the bit
+// where each blend adds a term rounded on its own, as on our renderer; within
+// a level of 8 bits elsewhere). Members after
 // the last one that does not only add are the ones that can be retained.
 //
 // A retained member that draws anything else, or is not visited, leaves the

@@ -29,6 +29,37 @@ GLenum glFormat(PixelFormat f) {
     }
     return GL_RGBA;
 }
+// Zeroes a colour-renderable texture through a framebuffer clear, which
+// costs the driver far less than uploading zeros. False when the texture
+// cannot be drawn into.
+bool clearToZero(GLuint name) {
+    auto& cache = gl::StateCache::shared();
+    cache.flushPendingDraws();
+    const GLuint previous = cache.framebuffer();
+    GLuint fbo = 0;
+    glGenFramebuffers(1, &fbo);
+    cache.bindFramebuffer(fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete) {
+        const bool scissor = cache.scissorEnabled();
+        if (scissor) cache.setScissorEnabled(false);
+        GLfloat colour[4];
+        GLboolean mask[4];
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, colour);
+        glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glClearColor(colour[0], colour[1], colour[2], colour[3]);
+        glColorMask(mask[0], mask[1], mask[2], mask[3]);
+        if (scissor) cache.setScissorEnabled(true);
+    }
+    cache.bindFramebuffer(previous);
+    glDeleteFramebuffers(1, &fbo);
+    return complete;
+}
+
 } // namespace
 
 int Texture2D::maxTextureSize() {
@@ -61,12 +92,14 @@ std::shared_ptr<Texture2D> Texture2D::createWithData(const void* data, PixelForm
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     GLenum f = glFormat(format);
+    for (int i = 0; i < 32 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+    // No data: RGBA storage is zeroed by a clear, the others by uploading zeros.
+    const bool clearing = !data && format == PixelFormat::RGBA8888;
     std::vector<uint8_t> zeros;
-    if (!data) {
+    if (!data && !clearing) {
         zeros.assign(static_cast<size_t>(w) * h * bytesPerPixel(format), 0);
         data = zeros.data();
-    }
-    for (int i = 0; i < 32 && glGetError() != GL_NO_ERROR; ++i) {
     }
     glTexImage2D(GL_TEXTURE_2D, 0, f, w, h, 0, f, GL_UNSIGNED_BYTE, data);
     cache.touchTexture(t->name_);
@@ -74,6 +107,11 @@ std::shared_ptr<Texture2D> Texture2D::createWithData(const void* data, PixelForm
     if (err != GL_NO_ERROR) {
         ORV_LOG("Texture2D: the driver refused a %d x %d texture (0x%04X)", w, h, err);
         return nullptr;
+    }
+    if (clearing && !clearToZero(t->name_)) {
+        zeros.assign(static_cast<size_t>(w) * h * 4, 0);
+        cache.bindTexture2DN(0, t->name_);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, f, GL_UNSIGNED_BYTE, zeros.data());
     }
     return t;
 }
@@ -85,19 +123,24 @@ std::shared_ptr<Texture2D> Texture2D::createWithImage(const gfx::Image& image) {
     }
     // Textures hold the picture upright.
     if (image.orientation() != gfx::OrientationUp) return createWithImage(image.oriented());
-    // Premultiply a copy: the texture always holds premultiplied colour.
+    const uint8_t* data = image.data();
     std::vector<uint8_t> px;
+    // Premultiply a copy: the texture always holds premultiplied colour.
+    // Opaque colour is the same in both forms.
     if (!image.premultiplied()) {
-        px.assign(image.data(), image.data() + image.byteCount());
-        for (size_t i = 0; i + 3 < px.size(); i += 4) {
-            unsigned a = px[i + 3];
-            if (a == 255) continue;
-            px[i] = static_cast<uint8_t>((px[i] * a + 127) / 255);
-            px[i + 1] = static_cast<uint8_t>((px[i + 1] * a + 127) / 255);
-            px[i + 2] = static_cast<uint8_t>((px[i + 2] * a + 127) / 255);
+        const size_t first = image.firstTranslucentOffset();
+        if (first != image.byteCount()) {
+            px.assign(image.data(), image.data() + image.byteCount());
+            for (size_t i = first; i + 3 < px.size(); i += 4) {
+                unsigned a = px[i + 3];
+                if (a == 255) continue;
+                px[i] = static_cast<uint8_t>((px[i] * a + 127) / 255);
+                px[i + 1] = static_cast<uint8_t>((px[i + 1] * a + 127) / 255);
+                px[i + 2] = static_cast<uint8_t>((px[i + 2] * a + 127) / 255);
+            }
+            data = px.data();
         }
     }
-    const uint8_t* data = px.empty() ? image.data() : px.data();
     auto t = createWithData(data, PixelFormat::RGBA8888, image.width(), image.height(), {}, true);
     if (t) t->coverage_ = TextureCoverage::attach(t->name_, data, image.width(), image.height());
     return t;

@@ -39,6 +39,13 @@ TexturePtr TextureCache::addImage(const gfx::Image& image, const std::string& ke
     return t;
 }
 
+void TextureCache::prefetchImages(const std::vector<std::string>& fileNames) {
+    for (const std::string& fileName : fileNames) {
+        auto path = FileUtils::sharedFileUtils().fullPathForFilename(fileName);
+        if (path && !textures_.count(*path)) gfx::prefetchImageFile(*path, true);
+    }
+}
+
 TexturePtr TextureCache::textureForKey(const std::string& key) const {
     if (auto it = textures_.find(key); it != textures_.end()) return it->second;
     // A file name finds the texture loaded from its resolved path.

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/engine/Texture2D.h"
 
@@ -24,6 +25,10 @@ public:
     // The texture for `key`, made from `image` when the key is new.
     TexturePtr addImage(const gfx::Image& image, const std::string& key);
     TexturePtr textureForKey(const std::string& key) const;
+    // Starts decoding the bundle files that are neither loaded nor missing on
+    // worker threads, so that addImage of one of them only uploads it. The
+    // lookup and its errors stay with addImage.
+    void prefetchImages(const std::vector<std::string>& fileNames);
     void removeTextureForKey(const std::string& key);
     void removeTexture(const TexturePtr& texture);
     // Drops the textures that nothing outside the cache holds.

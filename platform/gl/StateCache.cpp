@@ -58,52 +58,52 @@ void StateCache::runPending() {
 
 void StateCache::invalidate() {
     flushPendingDraws();
-    programKnown_ = false;
-    blend_ = -1;
-    blendFuncKnown_ = false;
-    activeUnit_ = -1;
-    texturesKnown_.fill(false);
-    attribsKnown_ = false;
-    scissor_ = -1;
-    scissorBoxKnown_ = false;
+    state_.programKnown = false;
+    state_.blend = -1;
+    state_.blendFuncKnown = false;
+    state_.activeUnit = -1;
+    state_.texturesKnown.fill(false);
+    state_.attribsKnown = false;
+    state_.scissor = -1;
+    state_.scissorBoxKnown = false;
     GLint fbo = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fbo);
-    framebuffer_ = static_cast<GLuint>(fbo);
+    state_.framebuffer = static_cast<GLuint>(fbo);
     GLint vp[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, vp);
-    viewport_ = {vp[0], vp[1], vp[2], vp[3]};
+    state_.viewport = {vp[0], vp[1], vp[2], vp[3]};
     GLboolean scissorOn = glIsEnabled(GL_SCISSOR_TEST);
-    scissor_ = scissorOn ? 1 : 0;
+    state_.scissor = scissorOn ? 1 : 0;
     GLint box[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_SCISSOR_BOX, box);
-    scissorBox_ = {box[0], box[1], box[2], box[3]};
-    scissorBoxKnown_ = true;
-    pointersKnown_.fill(false);
+    state_.scissorBox = {box[0], box[1], box[2], box[3]};
+    state_.scissorBoxKnown = true;
+    state_.pointersKnown.fill(false);
     uniforms_.clear();
 }
 
 void StateCache::useProgram(GLuint program) {
-    if (programKnown_ && program == program_) return;
+    if (state_.programKnown && program == state_.program) return;
     flushPendingDraws();
-    program_ = program;
-    programKnown_ = true;
+    state_.program = program;
+    state_.programKnown = true;
     glUseProgram(program);
 }
 
 void StateCache::deleteProgram(GLuint program) {
     flushPendingDraws();
-    if (program_ == program) {
-        program_ = 0;
-        programKnown_ = false;
+    if (state_.program == program) {
+        state_.program = 0;
+        state_.programKnown = false;
     }
     forgetUniforms(program);
 }
 
 void StateCache::setBlendEnabled(bool on) {
     int v = on ? 1 : 0;
-    if (blend_ == v) return;
+    if (state_.blend == v) return;
     flushPendingDraws();
-    blend_ = v;
+    state_.blend = v;
     if (on) glEnable(GL_BLEND);
     else glDisable(GL_BLEND);
 }
@@ -115,67 +115,67 @@ void StateCache::blendFunc(GLenum src, GLenum dst) {
     } else {
         setBlendEnabled(true);
     }
-    if (blendFuncKnown_ && src == blendSrc_ && dst == blendDst_) return;
+    if (state_.blendFuncKnown && src == state_.blendSrc && dst == state_.blendDst) return;
     flushPendingDraws();
-    blendSrc_ = src;
-    blendDst_ = dst;
-    blendFuncKnown_ = true;
+    state_.blendSrc = src;
+    state_.blendDst = dst;
+    state_.blendFuncKnown = true;
     glBlendFunc(src, dst);
 }
 
 void StateCache::activeTexture(int unit) {
     if (unit < 0 || unit >= kTextureUnits) return;
-    if (activeUnit_ == unit) return;
+    if (state_.activeUnit == unit) return;
     flushPendingDraws();
-    activeUnit_ = unit;
+    state_.activeUnit = unit;
     glActiveTexture(GL_TEXTURE0 + unit);
 }
 
 void StateCache::bindTexture2DN(int unit, GLuint texture) {
     if (unit < 0 || unit >= kTextureUnits) return;
     activeTexture(unit);
-    if (texturesKnown_[unit] && textures_[unit] == texture) return;
+    if (state_.texturesKnown[unit] && state_.textures[unit] == texture) return;
     flushPendingDraws();
-    textures_[unit] = texture;
-    texturesKnown_[unit] = true;
+    state_.textures[unit] = texture;
+    state_.texturesKnown[unit] = true;
     glBindTexture(GL_TEXTURE_2D, texture);
 }
 
 GLuint StateCache::boundTexture(int unit) const {
     if (unit < 0 || unit >= kTextureUnits) return 0;
-    return textures_[unit];
+    return state_.textures[unit];
 }
 
 void StateCache::deleteTexture(GLuint texture) {
     flushPendingDraws();
     touchTexture(texture);
     for (int i = 0; i < kTextureUnits; ++i) {
-        if (textures_[i] == texture) {
-            textures_[i] = 0;
-            texturesKnown_[i] = false;
+        if (state_.textures[i] == texture) {
+            state_.textures[i] = 0;
+            state_.texturesKnown[i] = false;
         }
     }
 }
 
 void StateCache::enableVertexAttribs(unsigned flags) {
-    if (pending_ && (!attribsKnown_ || (flags & VertexAttribPosColorTex) != attribs_)) flushPendingDraws();
+    if (pending_ && (!state_.attribsKnown || (flags & VertexAttribPosColorTex) != state_.attribs)) flushPendingDraws();
     for (unsigned i = 0; i < 3; ++i) {
         unsigned bit = 1u << i;
         bool want = flags & bit;
-        bool have = attribs_ & bit;
-        if (attribsKnown_ && want == have) continue;
+        bool have = state_.attribs & bit;
+        if (state_.attribsKnown && want == have) continue;
         if (want) glEnableVertexAttribArray(i);
         else glDisableVertexAttribArray(i);
     }
-    attribs_ = flags & VertexAttribPosColorTex;
-    attribsKnown_ = true;
+    state_.attribs = flags & VertexAttribPosColorTex;
+    state_.attribsKnown = true;
 }
 
 void StateCache::setScissorEnabled(bool on) {
     int v = on ? 1 : 0;
-    if (scissor_ == v) return;
+    if (state_.scissor == v) return;
     flushPendingDraws();
-    scissor_ = v;
+    state_.scissor = v;
     if (on) glEnable(GL_SCISSOR_TEST);
     else glDisable(GL_SCISSOR_TEST);
 }
@@ -183,25 +183,25 @@ void StateCache::setScissorEnabled(bool on) {
 void StateCache::setScissorBox(GLint x, GLint y, GLsizei w, GLsizei h) {
     Box b{x, y, w, h};
     if (logging_ && scissorLog_.size() < kMaxLogged) scissorLog_.push_back(b);
-    if (scissorBoxKnown_ && b == scissorBox_) return;
+    if (state_.scissorBoxKnown && b == state_.scissorBox) return;
     flushPendingDraws();
-    scissorBox_ = b;
-    scissorBoxKnown_ = true;
+    state_.scissorBox = b;
+    state_.scissorBoxKnown = true;
     glScissor(x, y, w < 0 ? 0 : w, h < 0 ? 0 : h);
 }
 
 void StateCache::bindFramebuffer(GLuint fbo) {
-    if (fbo == framebuffer_) return;
+    if (fbo == state_.framebuffer) return;
     flushPendingDraws();
-    framebuffer_ = fbo;
+    state_.framebuffer = fbo;
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
 }
 
 void StateCache::viewport(GLint x, GLint y, GLsizei w, GLsizei h) {
     Box b{x, y, w, h};
-    if (b == viewport_) return;
+    if (b == state_.viewport) return;
     flushPendingDraws();
-    viewport_ = b;
+    state_.viewport = b;
     glViewport(x, y, w, h);
 }
 
@@ -211,15 +211,15 @@ void StateCache::record(GLenum mode, GLsizei count) {
     DrawRecord r;
     r.mode = mode;
     r.count = count;
-    r.program = program_;
-    r.blend = blend_ == 1;
-    r.blendSrc = blendSrc_;
-    r.blendDst = blendDst_;
-    r.scissor = scissor_ == 1;
-    r.scissorBox = scissorBox_;
-    r.framebuffer = framebuffer_;
-    r.texture0 = textures_[0];
-    r.texture1 = textures_[1];
+    r.program = state_.program;
+    r.blend = state_.blend == 1;
+    r.blendSrc = state_.blendSrc;
+    r.blendDst = state_.blendDst;
+    r.scissor = state_.scissor == 1;
+    r.scissorBox = state_.scissorBox;
+    r.framebuffer = state_.framebuffer;
+    r.texture0 = state_.textures[0];
+    r.texture1 = state_.textures[1];
     drawLog_.push_back(r);
 }
 
@@ -245,15 +245,15 @@ void StateCache::vertexAttribPointer(GLuint index, GLint size, GLenum type, bool
     flushPendingDraws();
     glVertexAttribPointer(index, size, type, normalized ? GL_TRUE : GL_FALSE, stride, pointer);
     if (index < 3) {
-        DrawCommand::Attrib& a = pointerFormats_[index];
+        DrawCommand::Attrib& a = state_.pointerFormats[index];
         a.size = size;
         a.type = type;
         a.normalized = normalized;
         a.elementBytes = size * typeBytes(type);
         a.offset = 0;
-        strides_[index] = stride;
-        pointers_[index] = pointer;
-        pointersKnown_[index] = true;
+        state_.strides[index] = stride;
+        state_.pointers[index] = pointer;
+        state_.pointersKnown[index] = true;
     }
 }
 
@@ -326,8 +326,8 @@ void StateCache::setFramebufferTexture(GLuint fbo, GLuint texture) {
 }
 
 void StateCache::touchFramebuffer() {
-    if (!framebuffer_) return;
-    if (auto it = framebufferTextures_.find(framebuffer_); it != framebufferTextures_.end()) touchTexture(it->second);
+    if (!state_.framebuffer) return;
+    if (auto it = framebufferTextures_.find(state_.framebuffer); it != framebufferTextures_.end()) touchTexture(it->second);
 }
 
 // ---- Capture and replay ----
@@ -363,21 +363,21 @@ void StateCache::captureDraw(GLenum mode, GLint first, GLsizei count, GLenum ind
     c.mode = mode;
     c.count = count;
     c.indexType = indexType;
-    c.program = program_;
-    c.blend = blend_ == 1;
-    c.blendSrc = blendSrc_;
-    c.blendDst = blendDst_;
-    c.scissor = scissor_ == 1;
-    c.scissorBox = scissorBox_;
-    c.framebuffer = framebuffer_;
-    c.viewport = viewport_;
-    c.activeUnit = std::max(activeUnit_, 0);
+    c.program = state_.program;
+    c.blend = state_.blend == 1;
+    c.blendSrc = state_.blendSrc;
+    c.blendDst = state_.blendDst;
+    c.scissor = state_.scissor == 1;
+    c.scissorBox = state_.scissorBox;
+    c.framebuffer = state_.framebuffer;
+    c.viewport = state_.viewport;
+    c.activeUnit = std::max(state_.activeUnit, 0);
     for (int u = 0; u < DrawCommand::kUnits; ++u) {
-        c.textures[u] = texturesKnown_[u] ? textures_[u] : 0;
+        c.textures[u] = state_.texturesKnown[u] ? state_.textures[u] : 0;
         c.generations[u] = textureGeneration(c.textures[u]);
     }
-    c.attribs = attribs_;
-    if (auto it = uniforms_.find(program_); it != uniforms_.end()) {
+    c.attribs = state_.attribs;
+    if (auto it = uniforms_.find(state_.program); it != uniforms_.end()) {
         c.uniforms = it->second;
         std::sort(c.uniforms.begin(), c.uniforms.end(),
                   [](const UniformValue& a, const UniformValue& b) { return a.location < b.location; });
@@ -403,13 +403,17 @@ void StateCache::captureDraw(GLenum mode, GLint first, GLsizei count, GLenum ind
         vertices = size_t(std::max(count, 0));
     }
     for (int a = 0; a < 3; ++a) {
-        if (!(attribs_ & (1u << a))) continue;
-        DrawCommand::Attrib f = pointerFormats_[a];
+        if (!(state_.attribs & (1u << a))) continue;
+        DrawCommand::Attrib f = state_.pointerFormats[a];
         f.offset = list.data.size();
         c.attrib[a] = f;
-        if (!pointersKnown_[a] || !pointers_[a]) continue;
-        const size_t stride = strides_[a] ? size_t(strides_[a]) : size_t(f.elementBytes);
-        const auto* src = static_cast<const unsigned char*>(pointers_[a]) + begin * stride;
+        if (!state_.pointersKnown[a] || !state_.pointers[a]) {
+            // Nothing to copy: zeros, so that a replay never reads past the list.
+            list.data.insert(list.data.end(), vertices * size_t(f.elementBytes), 0);
+            continue;
+        }
+        const size_t stride = state_.strides[a] ? size_t(state_.strides[a]) : size_t(f.elementBytes);
+        const auto* src = static_cast<const unsigned char*>(state_.pointers[a]) + begin * stride;
         for (size_t v = 0; v < vertices; ++v)
             list.data.insert(list.data.end(), src + v * stride, src + v * stride + f.elementBytes);
     }
@@ -426,7 +430,7 @@ void StateCache::applyCommand(const DrawCommand& c, const DrawList& list, GLuint
     if (c.blend) blendFunc(c.blendSrc, c.blendDst);
     else setBlendEnabled(false);
     for (int u = DrawCommand::kUnits - 1; u >= 0; --u)
-        if (c.textures[u] || (texturesKnown_[u] && textures_[u])) bindTexture2DN(u, c.textures[u]);
+        if (c.textures[u] || (state_.texturesKnown[u] && state_.textures[u])) bindTexture2DN(u, c.textures[u]);
     activeTexture(c.activeUnit);
     enableVertexAttribs(c.attribs);
     for (int a = 0; a < 3; ++a) {
@@ -449,31 +453,6 @@ void StateCache::replay(const DrawList& list, std::optional<GLuint> framebuffer)
     for (const DrawCommand& c : list.commands) applyCommand(c, list, framebuffer ? *framebuffer : c.framebuffer);
 }
 
-StateCache::Snapshot StateCache::snapshot() const {
-    Snapshot s;
-    s.program = program_;
-    s.programKnown = programKnown_;
-    s.blend = blend_;
-    s.blendSrc = blendSrc_;
-    s.blendDst = blendDst_;
-    s.blendFuncKnown = blendFuncKnown_;
-    s.activeUnit = activeUnit_;
-    s.textures = textures_;
-    s.texturesKnown = texturesKnown_;
-    s.attribs = attribs_;
-    s.attribsKnown = attribsKnown_;
-    s.pointers = pointers_;
-    s.pointerFormats = pointerFormats_;
-    s.strides = strides_;
-    s.pointersKnown = pointersKnown_;
-    s.scissor = scissor_;
-    s.scissorBox = scissorBox_;
-    s.scissorBoxKnown = scissorBoxKnown_;
-    s.framebuffer = framebuffer_;
-    s.viewport = viewport_;
-    return s;
-}
-
 void StateCache::restore(const Snapshot& s) {
     bindFramebuffer(s.framebuffer);
     viewport(s.viewport.x, s.viewport.y, s.viewport.width, s.viewport.height);
@@ -488,9 +467,9 @@ void StateCache::restore(const Snapshot& s) {
     if (s.attribsKnown) enableVertexAttribs(s.attribs);
     for (int a = 0; a < 3; ++a) {
         if (!s.pointersKnown[a]) continue;
-        if (pointersKnown_[a] && pointers_[a] == s.pointers[a] && strides_[a] == s.strides[a] &&
-            pointerFormats_[a].size == s.pointerFormats[a].size && pointerFormats_[a].type == s.pointerFormats[a].type &&
-            pointerFormats_[a].normalized == s.pointerFormats[a].normalized)
+        if (state_.pointersKnown[a] && state_.pointers[a] == s.pointers[a] && state_.strides[a] == s.strides[a] &&
+            state_.pointerFormats[a].size == s.pointerFormats[a].size && state_.pointerFormats[a].type == s.pointerFormats[a].type &&
+            state_.pointerFormats[a].normalized == s.pointerFormats[a].normalized)
             continue;
         const DrawCommand::Attrib& f = s.pointerFormats[a];
         vertexAttribPointer(GLuint(a), f.size, f.type, f.normalized, s.strides[a], s.pointers[a]);

@@ -116,16 +116,16 @@ public:
     void invalidate();
 
     void useProgram(GLuint program);
-    GLuint program() const { return program_; }
+    GLuint program() const { return state_.program; }
 
     void blendFunc(GLenum src, GLenum dst);   // also enables blending
     void setBlendEnabled(bool on);
-    bool blendEnabled() const { return blend_ == 1; }
-    GLenum blendSrc() const { return blendSrc_; }
-    GLenum blendDst() const { return blendDst_; }
+    bool blendEnabled() const { return state_.blend == 1; }
+    GLenum blendSrc() const { return state_.blendSrc; }
+    GLenum blendDst() const { return state_.blendDst; }
 
     void activeTexture(int unit);
-    int activeUnit() const { return activeUnit_; }
+    int activeUnit() const { return state_.activeUnit; }
     // Binds on `unit` and leaves that unit active.
     void bindTexture2DN(int unit, GLuint texture);
     void bindTexture2D(GLuint texture) { bindTexture2DN(0, texture); }
@@ -136,17 +136,17 @@ public:
 
     // Enables exactly the attributes in `flags` (VertexAttribFlag bits).
     void enableVertexAttribs(unsigned flags);
-    unsigned enabledVertexAttribs() const { return attribs_; }
+    unsigned enabledVertexAttribs() const { return state_.attribs; }
 
     void setScissorEnabled(bool on);
-    bool scissorEnabled() const { return scissor_ == 1; }
+    bool scissorEnabled() const { return state_.scissor == 1; }
     void setScissorBox(GLint x, GLint y, GLsizei w, GLsizei h);
-    Box scissorBox() const { return scissorBox_; }
+    Box scissorBox() const { return state_.scissorBox; }
 
     void bindFramebuffer(GLuint fbo);
-    GLuint framebuffer() const { return framebuffer_; }
+    GLuint framebuffer() const { return state_.framebuffer; }
     void viewport(GLint x, GLint y, GLsizei w, GLsizei h);
-    Box viewportBox() const { return viewport_; }
+    Box viewportBox() const { return state_.viewport; }
 
     // Sets a vertex attribute pointer (client memory); pending draws go first.
     void vertexAttribPointer(GLuint index, GLint size, GLenum type, bool normalized, GLsizei stride,
@@ -195,7 +195,8 @@ public:
     void replay(const DrawList& list, std::optional<GLuint> framebuffer = std::nullopt);
 
     // The restorable state: program, blend, textures, attributes and their
-    // pointers, scissor, framebuffer and viewport.
+    // pointers (index 0-2), scissor, framebuffer and viewport; -1 and the
+    // Known flags mark what the cache does not know.
     struct Snapshot {
         GLuint program = 0;
         bool programKnown = false;
@@ -217,7 +218,7 @@ public:
         GLuint framebuffer = 0;
         Box viewport;
     };
-    Snapshot snapshot() const;
+    Snapshot snapshot() const { return state_; }
     // Sets what differs from `s` back through the cache.
     void restore(const Snapshot& s);
 
@@ -236,27 +237,8 @@ private:
     void captureDraw(GLenum mode, GLint first, GLsizei count, GLenum indexType, const void* indices);
     void applyCommand(const DrawCommand& c, const DrawList& list, GLuint framebuffer);
 
-    GLuint program_ = 0;
-    int blend_ = -1;  // -1 unknown
-    GLenum blendSrc_ = GL_ONE, blendDst_ = GL_ZERO;
-    bool blendFuncKnown_ = false;
-    int activeUnit_ = -1;
-    std::array<GLuint, kTextureUnits> textures_{};
-    std::array<bool, kTextureUnits> texturesKnown_{};
-    unsigned attribs_ = 0;
-    bool attribsKnown_ = false;
-    int scissor_ = -1;
-    Box scissorBox_;
-    bool scissorBoxKnown_ = false;
-    GLuint framebuffer_ = 0;
-    Box viewport_;
-    bool programKnown_ = false;
 
-    // Vertex pointers as last set (index 0-2).
-    std::array<const void*, 3> pointers_{};
-    std::array<DrawCommand::Attrib, 3> pointerFormats_{};
-    std::array<GLsizei, 3> strides_{};
-    std::array<bool, 3> pointersKnown_{};
+    Snapshot state_;  // what GL holds, as far as the cache knows
 
     PendingDraw pending_ = nullptr;
     void* pendingContext_ = nullptr;

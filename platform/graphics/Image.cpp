@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <mutex>
 
 #include "platform/graphics/ImageOrientation.h"
 
@@ -50,11 +51,66 @@ void mapColour(std::vector<uint8_t>& pixels, const std::array<uint8_t, 256 * 256
 
 } // namespace
 
+namespace {
+
+constexpr size_t kRecycledMinBytes = size_t(16) << 20;
+constexpr size_t kRecycledBuffers = 2;
+
+struct RecycledPixels {
+    std::mutex mutex;
+    std::vector<std::vector<uint8_t>> buffers;
+};
+
+// Never destroyed: images may go away on workers while the process exits.
+RecycledPixels& recycled() {
+    static RecycledPixels* r = new RecycledPixels;
+    return *r;
+}
+
+// A kept buffer for `bytes` (not more than a quarter larger), else an empty one.
+std::vector<uint8_t> takeRecycled(size_t bytes) {
+    RecycledPixels& r = recycled();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    for (auto it = r.buffers.begin(); it != r.buffers.end(); ++it) {
+        if (it->capacity() >= bytes && it->capacity() - bytes <= bytes / 4) {
+            std::vector<uint8_t> taken = std::move(*it);
+            r.buffers.erase(it);
+            return taken;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
 Image::Image(int width, int height) {
     if (width <= 0 || height <= 0) return;
     width_ = width;
     height_ = height;
-    pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+    if (bytes >= kRecycledMinBytes) pixels_ = takeRecycled(bytes);
+    pixels_.assign(bytes, 0);
+}
+
+Image::~Image() {
+    if (pixels_.capacity() < kRecycledMinBytes) return;
+    RecycledPixels& r = recycled();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    if (r.buffers.size() >= kRecycledBuffers) r.buffers.erase(r.buffers.begin());
+    r.buffers.push_back(std::move(pixels_));
+}
+
+void Image::releaseRecycledPixels() {
+    std::vector<std::vector<uint8_t>> freed;
+    RecycledPixels& r = recycled();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    freed.swap(r.buffers);
+}
+
+size_t Image::recycledPixelBuffers() {
+    RecycledPixels& r = recycled();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    return r.buffers.size();
 }
 
 Size Image::orientedPixelSize() const {
@@ -66,6 +122,24 @@ Size Image::pointSize() const {
     Size s = orientedPixelSize();
     return {s.width / scale_, s.height / scale_};
 }
+
+size_t Image::firstTranslucentOffset() const {
+    const uint8_t* p = pixels_.data();
+    const size_t n = pixels_.size();
+    size_t i = 0;
+    // Eight pixels at a time: all alphas 255 when the masked words are.
+    constexpr uint64_t kAlpha = 0xFF000000FF000000ull;
+    for (; i + 32 <= n; i += 32) {
+        uint64_t w[4];
+        std::memcpy(w, p + i, 32);
+        if ((w[0] & w[1] & w[2] & w[3] & kAlpha) != kAlpha) break;
+    }
+    for (; i + 4 <= n; i += 4)
+        if (p[i + 3] != 255) return i;
+    return n;
+}
+
+bool Image::isOpaque() const { return firstTranslucentOffset() == pixels_.size(); }
 
 void Image::premultiply() {
     if (premultiplied_) return;

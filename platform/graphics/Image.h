@@ -27,6 +27,18 @@ public:
     Image() = default;
     // A zero-filled width x height bitmap (sizes <= 0 give an empty image).
     Image(int width, int height);
+    ~Image();
+    Image(const Image&) = default;
+    Image(Image&&) noexcept = default;
+    Image& operator=(const Image&) = default;
+    Image& operator=(Image&&) noexcept = default;
+
+    // The pixel memory of large images (a photo and more) is kept when they
+    // go away, two buffers at most, and a new image of about that size takes
+    // it: zeroing memory in use costs far less than faulting in fresh pages.
+    // Frees what is kept.
+    static void releaseRecycledPixels();
+    static size_t recycledPixelBuffers();
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -50,6 +62,11 @@ public:
     Size pointSize() const;
     // Pixel size as shown (sides swapped for the quarter-turn codes).
     Size orientedPixelSize() const;
+
+    // Whether every alpha is 255 (an empty image is).
+    bool isOpaque() const;
+    // Byte offset of the first pixel whose alpha is not 255, byteCount() when none.
+    size_t firstTranslucentOffset() const;
 
     // Converts the colour in place; no-op when already in that form.
     void premultiply();

@@ -9,10 +9,15 @@
 #include <csetjmp>
 #include <cstring>
 #include <fstream>
+#include <future>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <utility>
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/WorkerPool.h"
 
 namespace gfx {
 
@@ -151,14 +156,19 @@ bool readPng(PngState& s) {
     return true;
 }
 
-bool writePng(PngState& s, const Image& img, bool withAlpha, const std::vector<uint8_t>& rgb) {
+bool writePng(PngState& s, const Image& img, bool withAlpha, const std::vector<uint8_t>& rgb, PNGPacking packing) {
     if (setjmp(png_jmpbuf(s.png))) return false;
     png_set_write_fn(s.png, &s, pngWrite, pngFlush);
     png_set_IHDR(s.png, s.info, png_uint_32(img.width()), png_uint_32(img.height()), 8,
                  withAlpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    // Run-length deflate: near the default's size on photos at a fraction of its time.
-    png_set_compression_strategy(s.png, Z_RLE);
+    if (packing == PNGPacking::FastToDecode) {
+        png_set_filter(s.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+        png_set_compression_level(s.png, 0);
+    } else {
+        // Run-length deflate: near the default's size on photos at a fraction of its time.
+        png_set_compression_strategy(s.png, Z_RLE);
+    }
     png_write_info(s.png, s.info);
     const size_t rgbStride = size_t(img.width()) * 3;
     for (int y = 0; y < img.height(); ++y) {
@@ -286,7 +296,9 @@ DecodeResult decodeImage(const Bytes& data, bool premultiply) {
     return failure("unknown image format");
 }
 
-DecodeResult decodeImageFile(const std::string& path, bool premultiply) {
+namespace {
+
+DecodeResult readAndDecodeFile(const std::string& path, bool premultiply) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return failure("cannot open image file " + path);
     const std::streamoff size = in.tellg();
@@ -306,7 +318,63 @@ DecodeResult decodeImageFile(const std::string& path, bool premultiply) {
     return r;
 }
 
-std::optional<Bytes> encodePNG(const Image& image) {
+// Files being decoded ahead, by path and form, until decodeImageFile takes them.
+struct Prefetches {
+    std::mutex mutex;
+    std::map<std::pair<std::string, bool>, std::future<DecodeResult>> pending;
+};
+
+// Never destroyed, like the pool that fills it.
+Prefetches& prefetches() {
+    static Prefetches* p = new Prefetches;
+    return *p;
+}
+
+} // namespace
+
+void prefetchImageFile(const std::string& path, bool premultiply) {
+    Prefetches& p = prefetches();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    auto key = std::make_pair(path, premultiply);
+    if (p.pending.count(key)) return;
+    p.pending.emplace(std::move(key), foundation::WorkerPool::shared().submit(
+                                          [path, premultiply] { return readAndDecodeFile(path, premultiply); }));
+}
+
+size_t prefetchedImageFileCount() {
+    Prefetches& p = prefetches();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    return p.pending.size();
+}
+
+void discardPrefetchedImageFiles() {
+    std::map<std::pair<std::string, bool>, std::future<DecodeResult>> dropped;
+    {
+        Prefetches& p = prefetches();
+        std::lock_guard<std::mutex> lock(p.mutex);
+        dropped.swap(p.pending);
+    }
+    for (auto& [key, result] : dropped) result.wait();
+}
+
+DecodeResult decodeImageFile(const std::string& path, bool premultiply) {
+    std::future<DecodeResult> ahead;
+    {
+        Prefetches& p = prefetches();
+        std::lock_guard<std::mutex> lock(p.mutex);
+        if (!p.pending.empty()) {
+            auto it = p.pending.find(std::make_pair(path, premultiply));
+            if (it != p.pending.end()) {
+                ahead = std::move(it->second);
+                p.pending.erase(it);
+            }
+        }
+    }
+    if (ahead.valid()) return ahead.get();
+    return readAndDecodeFile(path, premultiply);
+}
+
+std::optional<Bytes> encodePNG(const Image& image, PNGPacking packing) {
     if (image.empty()) {
         ORV_LOG("PNG encode: empty image");
         return std::nullopt;
@@ -328,7 +396,7 @@ std::optional<Bytes> encodePNG(const Image& image) {
         s.out.reserve(img.byteCount() / 4);
         s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &s, pngError, pngWarning);
         if (s.png) s.info = png_create_info_struct(s.png);
-        if (s.png && s.info) ok = writePng(s, img, !opaque, rgb);
+        if (s.png && s.info) ok = writePng(s, img, !opaque, rgb, packing);
     } catch (const std::bad_alloc&) {
         s.error = "out of memory";
     }

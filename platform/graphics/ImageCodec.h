@@ -26,12 +26,27 @@ struct DecodeResult {
 // straight (not premultiplied) unless `premultiply`.
 DecodeResult decodeImage(const Bytes& data, bool premultiply = false);
 DecodeResult decodeImageFile(const std::string& path, bool premultiply = false);
+
+// Starts decoding a file on the worker pool; the next decodeImageFile of the
+// same path and form takes that result (success or error) instead of
+// reading the file again. Meant for files that do not change while the
+// program runs (the bundle's pictures). A second prefetch of a pending file
+// does nothing.
+void prefetchImageFile(const std::string& path, bool premultiply = false);
+// Prefetched files not taken yet.
+size_t prefetchedImageFileCount();
+// Drops the prefetched files nobody took (waiting for those under way).
+void discardPrefetchedImageFiles();
 DecodeResult decodePNG(const Bytes& data, bool premultiply = false);
 DecodeResult decodeJPEG(const Bytes& data, bool premultiply = false);
 
 // A premultiplied image is written un-premultiplied to PNG and composited over
 // black to JPEG. quality is 0..1 (1.0 = libjpeg quality 100).
-std::optional<Bytes> encodePNG(const Image& image);
+// Compact: run-length deflate with adaptive filters. FastToDecode: stored
+// (uncompressed) deflate without filters, several times larger but read at
+// memory speed, for pictures the program loads at every start.
+enum class PNGPacking { Compact, FastToDecode };
+std::optional<Bytes> encodePNG(const Image& image, PNGPacking packing = PNGPacking::Compact);
 std::optional<Bytes> encodeJPEG(const Image& image, float quality = 1.0f);
 
 } // namespace gfx

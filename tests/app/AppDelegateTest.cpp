@@ -97,6 +97,27 @@ TEST_F(AppDelegateTest, InstalledPhotoIsUprightAndOpaque) {
     EXPECT_TRUE(pixelNear(*picture, 96, 500, {0, 0, 0, 255}, 6));  // transparent drawn over black
 }
 
+// A photo already of the tier's size: opaque, it shows as it is; with
+// transparent parts it is still drawn over black.
+TEST_F(AppDelegateTest, PhotoOfTheTierSizeKeepsItsColourAndLosesItsAlpha) {
+    hub_.setResolutionSupported(0);
+    for (bool translucent : {false, true}) {
+        gfx::Image photo = solidImage(1024, 512, 200, 100, 50, 255);
+        if (translucent)
+            for (int y = 0; y < 512; ++y)
+                for (int x = 0; x < 512; ++x) photo.pixel(x, y)[3] = 0;
+        hub_.restoreMainImage(photo);
+        TZImagePtr sprite = canvas_->mainImage();
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_EQ(sprite->outputSize(), (Size{1024, 512}));
+        gfx::ImageRef picture = canvas_->renderFlare();
+        ASSERT_NE(picture, nullptr);
+        EXPECT_TRUE(pixelNear(*picture, 800, 256, {200, 100, 50, 255}, 0)) << translucent;
+        const testsupport::RGBA left = translucent ? testsupport::RGBA{0, 0, 0, 255} : testsupport::RGBA{200, 100, 50, 255};
+        EXPECT_TRUE(pixelNear(*picture, 200, 256, left, 0)) << translucent;
+    }
+}
+
 // Sets the locale variables for the life of the object.
 class Locale {
 public:

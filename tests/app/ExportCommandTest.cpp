@@ -202,6 +202,21 @@ TEST_F(ExportCommandTest, BadInputLeavesOutAsItWas) {
     EXPECT_EQ(foundation::FileSystem::contentsOfDirectory(dir_.path()).size(), 6u);  // no temporary left
 }
 
+// With the diagnostics on, a photo that is no picture is refused before the
+// launch says anything; a good one shows the launch's lines, then no error.
+TEST_F(ExportCommandTest, ABadPhotoIsRefusedBeforeTheLaunchSpeaks) {
+    setenv("ORVANTA_LOG", "1", 1);
+    Outcome bad = run({"--export", file("out.png"), file("cut.jpg")});
+    Outcome good = run({"--export", file("out.png"), file("photo.png")});
+    unsetenv("ORVANTA_LOG");
+    EXPECT_EQ(bad.status, 1);
+    ASSERT_EQ(bad.errorLines.size(), 1u);
+    EXPECT_NE(bad.errorLines[0].find("is not a picture"), std::string::npos) << bad.errorLines[0];
+    EXPECT_EQ(good.status, 0);
+    ASSERT_FALSE(good.errorLines.empty());
+    EXPECT_NE(good.errorLines[0].find("mainScreen"), std::string::npos) << good.errorLines[0];
+}
+
 TEST(ExportCommandParse, ReadsEveryOption) {
     std::string error;
     auto options = ExportCommand::parse(

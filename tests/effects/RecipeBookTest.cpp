@@ -720,3 +720,28 @@ TEST_F(RecipeLayerTest, AnIdWithoutARecipeLeavesTheLayerEmpty) {
 }
 
 } // namespace
+
+// The pictures a recipe names, found without making elements: the same list
+// as a real run's factory calls, with no draw taken from the program's source.
+TEST(RecipeImages, EveryRecipeNamesTheImagesItsRunAsksForWithoutDrawing) {
+    const std::vector<int> ids = RecipeBook::program().effectIDs();
+    ASSERT_FALSE(ids.empty());
+    for (int id : ids) {
+        testsupport::ScriptedRandom drawn;
+        drawn.fallbackArc4random(0x9e3779b9u).fallbackRandom(12345);
+        std::vector<std::string> expected;
+        {
+            foundation::RandomSource::Scoped use{drawn};
+            auto factory = std::make_shared<RecordingElementFactory>();
+            TZEffectDefinitions definitions;
+            definitions.createEffect(id, factory);
+            for (const auto& made : factory->made) expected.push_back(made.image);
+        }
+        // Nothing queued, no fallback: any draw would fail the test.
+        testsupport::ScriptedRandom untouched;
+        foundation::RandomSource::Scoped use{untouched};
+        EXPECT_EQ(LayerElementFactory::recipeImages(id), expected) << id;
+        EXPECT_TRUE(untouched.draws().empty()) << id;
+    }
+    EXPECT_TRUE(LayerElementFactory::recipeImages(0).empty());
+}

@@ -173,6 +173,15 @@ TEST_F(ShadedElementTest, BlurIsHorizontalAndOnlyForAPositiveWidth) {
         c.set(*element->e());
         EXPECT_TRUE(pixelNear(drawnPixel(30, 32), c.expected, 3));
     }
+    // Turned on and off again on one element.
+    auto element = place<SolidElement>("edge.png");
+    ASSERT_NE(element, nullptr);
+    element->e()->blurSize = 4;
+    EXPECT_TRUE(pixelNear(drawnPixel(30, 32), {145, 0, 105, 255}, 3));
+    element->e()->blurSize = 0;
+    EXPECT_TRUE(pixelNear(drawnPixel(30, 32), {255, 0, 0, 255}, 3));
+    element->e()->blurSize = 4;
+    EXPECT_TRUE(pixelNear(drawnPixel(30, 32), {145, 0, 105, 255}, 3));
 }
 
 // Mask painting
@@ -359,8 +368,10 @@ TEST_F(ShadedElementTest, KindsSetUpTheirCodeBlendAndMask) {
             EXPECT_FLOAT_EQ(outline->scaleX(), 1.940625f);
         }
         ASSERT_NE(element->shaderProgram(), nullptr);
-        EXPECT_NE(element->maskLocation(), -1);
-        EXPECT_NE(element->shaderLocations().shaderGamma, -1);
+        // A clear mask and neutral gamma change nothing: the program leaves
+        // those stages out.
+        EXPECT_EQ(element->maskLocation(), -1);
+        EXPECT_EQ(element->shaderLocations().shaderGamma, -1);
         EXPECT_EQ(element->shaderLocations().shaderTempurature, -1);
     }
     // Each element builds its own program.

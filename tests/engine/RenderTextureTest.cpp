@@ -40,6 +40,35 @@ TEST_F(RenderTextureTest, SizesInPointsAndInPixels) {
     EXPECT_EQ(capture.lines().size(), 2u);
 }
 
+// A new render texture is zeroed whatever clear colour, scissor and colour
+// mask are set, and leaves them, and the framebuffer bound, as they were.
+TEST_F(RenderTextureTest, StartsZeroedAndLeavesTheClearStateAlone) {
+    auto& cache = gl::StateCache::shared();
+    const GLuint screenFbo = cache.framebuffer();
+    glClearColor(0.2f, 0.4f, 0.6f, 0.8f);
+    glColorMask(GL_TRUE, GL_FALSE, GL_TRUE, GL_TRUE);
+    cache.setScissorEnabled(true);
+
+    auto rt = RenderTexture::createInPixels(9, 7);
+    ASSERT_NE(rt, nullptr);
+    EXPECT_EQ(cache.framebuffer(), screenFbo);
+    EXPECT_TRUE(cache.scissorEnabled());
+    GLfloat colour[4];
+    GLboolean mask[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, colour);
+    glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    EXPECT_FLOAT_EQ(colour[1], 0.4f);
+    EXPECT_FLOAT_EQ(colour[3], 0.8f);
+    EXPECT_EQ(mask[1], GL_FALSE);
+    EXPECT_EQ(mask[0], GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    cache.setScissorEnabled(false);
+
+    auto blank = rt->readImage(true);
+    ASSERT_TRUE(blank.has_value());
+    for (size_t i = 0; i < blank->byteCount(); ++i) ASSERT_EQ(blank->data()[i], 0) << "byte " << i;
+}
+
 TEST_F(RenderTextureTest, RoundTripTopRowFirstWithAndWithoutAlpha) {
     auto rt = RenderTexture::create(10, 6);
     ASSERT_NE(rt, nullptr);

@@ -3,6 +3,7 @@
 #include "platform/engine/Sprite.h"
 #include "platform/engine/TextureCache.h"
 #include "platform/foundation/Log.h"
+#include "platform/graphics/ImageCodec.h"
 #include "tests/engine/EngineFixture.h"
 #include "tests/support/TempHome.h"
 
@@ -89,6 +90,43 @@ TEST_F(TextureCacheTest, MissingAndCorruptFilesGiveNoTexture) {
     EXPECT_EQ(Sprite::create("broken.png"), nullptr);
     EXPECT_EQ(cache.addImage(gfx::Image(), "empty image"), nullptr);
     EXPECT_EQ(cache.count(), 0u);
+}
+
+// Prefetched files load as the serial road loads them; failures are still
+// reported by addImage, with the same lines.
+TEST_F(TextureCacheTest, PrefetchedFilesLoadAsWithoutPrefetch) {
+    testsupport::TempDir dir;
+    writePNG(dir.file("glow.png"), solidImage(4, 2, 255, 255, 255, 64));
+    writeFile(dir.file("broken.png"), {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H'});
+    FileUtils::sharedFileUtils().setBundleRoot(dir.path());
+    const std::vector<std::string> names = {"glow.png", "broken.png", "nothere.png"};
+
+    auto load = [&](bool ahead) {
+        cache.removeAllTextures();
+        if (ahead) cache.prefetchImages(names);
+        EXPECT_EQ(gfx::prefetchedImageFileCount(), ahead ? 2u : 0u);  // the missing file is left to addImage
+        foundation::Log::Capture capture;
+        TexturePtr glow = cache.addImage("glow.png");
+        EXPECT_EQ(cache.addImage("broken.png"), nullptr);
+        EXPECT_EQ(cache.addImage("nothere.png"), nullptr);
+        EXPECT_EQ(gfx::prefetchedImageFileCount(), 0u);
+        EXPECT_EQ(cache.addImage("glow.png"), glow);
+        return std::make_pair(glow, capture.lines());
+    };
+    const auto [serial, serialLog] = load(false);
+    const auto [ahead, aheadLog] = load(true);
+    EXPECT_EQ(aheadLog, serialLog);
+    ASSERT_TRUE(serial && ahead);
+    EXPECT_EQ(ahead->pixelsWide(), 4);
+    EXPECT_TRUE(ahead->hasPremultipliedAlpha());
+    auto s = Sprite::createWithTexture(ahead);
+    s->setAnchorPoint({0, 0});
+    s->visit();
+    EXPECT_TRUE(testsupport::pixelNear(testsupport::glPixel(1, 1), {64, 64, 64, 64}, 1));
+
+    // Loaded files are not decoded again.
+    cache.prefetchImages({"glow.png"});
+    EXPECT_EQ(gfx::prefetchedImageFileCount(), 0u);
 }
 
 } // namespace

@@ -107,21 +107,23 @@ Bytes withExifOrientation(const Bytes& jpeg, int exifValue, ExifByteOrder order)
 } // namespace
 
 TEST(ImageCodec, PNGRoundTripIsExact) {
-    for (bool opaque : {false, true}) {
-        Image img = gradient(37, 23, opaque);
-        auto png = gfx::encodePNG(img);
-        ASSERT_TRUE(png);
-        auto back = gfx::decodeImage(*png);
-        ASSERT_TRUE(back) << back.error;
-        EXPECT_EQ(maxDifference(img, *back.image), 0) << "opaque " << opaque;
-        EXPECT_FALSE(back.image->premultiplied());
+    for (auto packing : {gfx::PNGPacking::Compact, gfx::PNGPacking::FastToDecode}) {
+        for (bool opaque : {false, true}) {
+            Image img = gradient(37, 23, opaque);
+            auto png = gfx::encodePNG(img, packing);
+            ASSERT_TRUE(png);
+            auto back = gfx::decodeImage(*png);
+            ASSERT_TRUE(back) << back.error;
+            EXPECT_EQ(maxDifference(img, *back.image), 0) << "opaque " << opaque;
+            EXPECT_FALSE(back.image->premultiplied());
 
-        auto pre = gfx::decodePNG(*png, true);
-        ASSERT_TRUE(pre);
-        EXPECT_TRUE(pre.image->premultiplied());
-        Image expected = img;
-        expected.premultiply();
-        EXPECT_EQ(maxDifference(expected, *pre.image), 0);
+            auto pre = gfx::decodePNG(*png, true);
+            ASSERT_TRUE(pre);
+            EXPECT_TRUE(pre.image->premultiplied());
+            Image expected = img;
+            expected.premultiply();
+            EXPECT_EQ(maxDifference(expected, *pre.image), 0);
+        }
     }
 }
 
@@ -320,6 +322,51 @@ TEST(ImageCodec, DecodeImageFileReadsAndReportsMissingFiles) {
     std::ofstream(dir.file("empty.jpg"));
     EXPECT_FALSE(gfx::decodeImageFile(dir.file("empty.jpg")));
     EXPECT_FALSE(gfx::decodeImageFile(dir.path()));   // a folder
+}
+
+// A prefetched file gives what the serial decode gives, errors included, and
+// is taken once.
+TEST(ImageCodec, PrefetchedFilesDecodeAsTheSerialRoadOnce) {
+    testsupport::TempDir dir;
+    auto write = [&](const std::string& name, const Bytes& bytes) {
+        std::ofstream(dir.file(name), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        return dir.file(name);
+    };
+    const Bytes png = *gfx::encodePNG(gradient(9, 7, false));
+    const std::string good = write("good.png", png);
+    const std::string broken = write("broken.png", Bytes(png.begin(), png.begin() + png.size() / 2));
+    const std::string missing = dir.file("none.png");
+    const std::string paths[] = {good, broken, missing};
+
+    for (bool premultiply : {false, true}) {
+        std::vector<gfx::DecodeResult> serial;
+        for (const std::string& path : paths) serial.push_back(gfx::decodeImageFile(path, premultiply));
+        for (const std::string& path : paths) gfx::prefetchImageFile(path, premultiply);
+        gfx::prefetchImageFile(good, premultiply);  // already under way
+        EXPECT_EQ(gfx::prefetchedImageFileCount(), 3u);
+        for (size_t i = 0; i < serial.size(); ++i) {
+            gfx::DecodeResult ahead = gfx::decodeImageFile(paths[i], premultiply);
+            ASSERT_EQ(bool(ahead), bool(serial[i])) << paths[i];
+            EXPECT_EQ(ahead.error, serial[i].error);
+            if (ahead) {
+                EXPECT_EQ(maxDifference(*ahead.image, *serial[i].image), 0);
+                EXPECT_EQ(ahead.image->premultiplied(), premultiply);
+            }
+        }
+        EXPECT_EQ(gfx::prefetchedImageFileCount(), 0u);
+    }
+
+    // The other form is not taken; a taken file is read afresh next time.
+    gfx::prefetchImageFile(good, true);
+    EXPECT_FALSE(gfx::decodeImageFile(good, false).image->premultiplied());
+    EXPECT_EQ(gfx::prefetchedImageFileCount(), 1u);
+    ASSERT_TRUE(gfx::decodeImageFile(good, true));
+    write("good.png", *gfx::encodePNG(gradient(3, 2, true)));
+    EXPECT_EQ(gfx::decodeImageFile(good, true).image->width(), 3);
+
+    gfx::prefetchImageFile(good, true);
+    gfx::discardPrefetchedImageFiles();
+    EXPECT_EQ(gfx::prefetchedImageFileCount(), 0u);
 }
 
 TEST(ImageCodec, EncodersRefuseEmptyImages) {

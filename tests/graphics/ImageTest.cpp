@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "platform/graphics/Image.h"
@@ -137,4 +139,32 @@ TEST(Image, CroppedClipsToTheBitmap) {
     EXPECT_TRUE(img.cropped(3, 0, 1, 1).empty());
     EXPECT_TRUE(img.cropped(0, 0, 0, 2).empty());
     EXPECT_TRUE(img.cropped(-2147483647, 0, 2147483647, 2).empty());
+}
+
+// Large images hand their memory on: the next image of about that size starts
+// zeroed in it, two buffers at most are kept, small images keep nothing.
+TEST(Image, LargePixelMemoryIsReusedZeroed) {
+    gfx::Image::releaseRecycledPixels();
+    const uint8_t* first = nullptr;
+    {
+        gfx::Image big(2100, 2048);  // 17 MB
+        std::memset(big.data(), 0xAB, big.byteCount());
+        first = big.data();
+        gfx::Image small(64, 64);
+    }
+    EXPECT_EQ(gfx::Image::recycledPixelBuffers(), 1u);
+    {
+        gfx::Image again(2048, 2048);
+        EXPECT_EQ(again.data(), first);
+        EXPECT_EQ(gfx::Image::recycledPixelBuffers(), 0u);
+        EXPECT_TRUE(std::all_of(again.data(), again.data() + again.byteCount(), [](uint8_t b) { return b == 0; }));
+        gfx::Image other(4096, 2048);  // twice the size: fresh memory
+        EXPECT_NE(other.data(), first);
+        gfx::Image copy = again;  // copies and moves keep working
+        gfx::Image moved = std::move(copy);
+        EXPECT_EQ(moved.byteCount(), again.byteCount());
+    }
+    EXPECT_EQ(gfx::Image::recycledPixelBuffers(), 2u);
+    gfx::Image::releaseRecycledPixels();
+    EXPECT_EQ(gfx::Image::recycledPixelBuffers(), 0u);
 }

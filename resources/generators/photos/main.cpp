@@ -75,7 +75,9 @@ int main(int argc, char** argv) {
         for (size_t i = next.fetch_add(1); i < todo.size(); i = next.fetch_add(1)) {
             const Picture& p = todo[i];
             gfx::Image img = p.make();
-            auto bytes = endsWith(p.name, ".jpg") ? gfx::encodeJPEG(img, kJPEGQuality) : gfx::encodePNG(img);
+            // The PNGs here are read at every start: stored for speed.
+            auto bytes = endsWith(p.name, ".jpg") ? gfx::encodeJPEG(img, kJPEGQuality)
+                                                  : gfx::encodePNG(img, gfx::PNGPacking::FastToDecode);
             const std::string path = dir + "/" + p.name;
             std::string why;
             if (!bytes || !foundation::FileSystem::writeFileAtomically(path, *bytes, &why)) {
