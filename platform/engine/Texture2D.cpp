@@ -123,23 +123,24 @@ std::shared_ptr<Texture2D> Texture2D::createWithImage(const gfx::Image& image) {
     }
     // Textures hold the picture upright.
     if (image.orientation() != gfx::OrientationUp) return createWithImage(image.oriented());
+    // Opaque colour is the same in both forms. An opaque picture (a photo)
+    // is drawn whole: it gets no coverage grid.
+    const size_t first = image.firstTranslucentOffset();
+    if (first == image.byteCount())
+        return createWithData(image.data(), PixelFormat::RGBA8888, image.width(), image.height(), {}, true);
     const uint8_t* data = image.data();
     std::vector<uint8_t> px;
-    // Premultiply a copy: the texture always holds premultiplied colour.
-    // Opaque colour is the same in both forms.
     if (!image.premultiplied()) {
-        const size_t first = image.firstTranslucentOffset();
-        if (first != image.byteCount()) {
-            px.assign(image.data(), image.data() + image.byteCount());
-            for (size_t i = first; i + 3 < px.size(); i += 4) {
-                unsigned a = px[i + 3];
-                if (a == 255) continue;
-                px[i] = static_cast<uint8_t>((px[i] * a + 127) / 255);
-                px[i + 1] = static_cast<uint8_t>((px[i + 1] * a + 127) / 255);
-                px[i + 2] = static_cast<uint8_t>((px[i + 2] * a + 127) / 255);
-            }
-            data = px.data();
+        // Premultiply a copy: the texture always holds premultiplied colour.
+        px.assign(image.data(), image.data() + image.byteCount());
+        for (size_t i = first; i + 3 < px.size(); i += 4) {
+            unsigned a = px[i + 3];
+            if (a == 255) continue;
+            px[i] = static_cast<uint8_t>((px[i] * a + 127) / 255);
+            px[i + 1] = static_cast<uint8_t>((px[i + 1] * a + 127) / 255);
+            px[i + 2] = static_cast<uint8_t>((px[i + 2] * a + 127) / 255);
         }
+        data = px.data();
     }
     auto t = createWithData(data, PixelFormat::RGBA8888, image.width(), image.height(), {}, true);
     if (t) t->coverage_ = TextureCoverage::attach(t->name_, data, image.width(), image.height());

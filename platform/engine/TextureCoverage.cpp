@@ -3,7 +3,13 @@
 #include <algorithm>
 #include <unordered_map>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace engine {
+
+static_assert(sizeof(TextureCoverage::Cell) == 4, "cells are raised as bytes");
 
 namespace {
 
@@ -23,6 +29,26 @@ void raise(TextureCoverage::Cell& c, const uint8_t* p) {
 void raise(TextureCoverage::Cell& c, const TextureCoverage::Cell& o) {
     const uint8_t p[4] = {o.r, o.g, o.b, o.a};
     raise(c, p);
+}
+
+
+// The channel maxima of `n` RGBA8 texels.
+TextureCoverage::Cell spanMax(const uint8_t* p, int n) {
+    TextureCoverage::Cell c;
+    int i = 0;
+#ifdef __SSE2__
+    if (n >= 4) {
+        __m128i acc = _mm_setzero_si128();
+        for (; i + 4 <= n; i += 4)
+            acc = _mm_max_epu8(acc, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + size_t(i) * 4)));
+        acc = _mm_max_epu8(acc, _mm_srli_si128(acc, 8));
+        acc = _mm_max_epu8(acc, _mm_srli_si128(acc, 4));
+        const uint32_t v = static_cast<uint32_t>(_mm_cvtsi128_si32(acc));
+        c = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+    }
+#endif
+    for (; i < n; ++i) raise(c, p + size_t(i) * 4);
+    return c;
 }
 
 } // namespace
@@ -48,15 +74,17 @@ std::shared_ptr<const TextureCoverage> TextureCoverage::fromRGBA(const uint8_t* 
         Cell* out = &rowMax[size_t(y) * cols];
         for (int c = 0; c < cols; ++c) {
             const int x0 = std::max(0, c * cw - 1), x1 = std::min(w, (c + 1) * cw + 1);
-            for (int x = x0; x < x1; ++x) raise(out[c], row + size_t(x) * 4);
+            out[c] = spanMax(row + size_t(x0) * 4, x1 - x0);
         }
     }
     l.cells.assign(size_t(cols) * l.rows, Cell{});
     for (int r = 0; r < l.rows; ++r) {
         const int y0 = std::max(0, r * ch - 1), y1 = std::min(h, (r + 1) * ch + 1);
-        for (int c = 0; c < cols; ++c) {
-            Cell& cell = l.cells[size_t(r) * cols + c];
-            for (int y = y0; y < y1; ++y) raise(cell, rowMax[size_t(y) * cols + c]);
+        // Cells are four bytes: the rows are raised byte by byte.
+        uint8_t* cells = &l.cells[size_t(r) * cols].r;
+        for (int y = y0; y < y1; ++y) {
+            const uint8_t* m = &rowMax[size_t(y) * cols].r;
+            for (int k = 0; k < cols * 4; ++k) cells[k] = std::max(cells[k], m[k]);
         }
     }
     g->levels_.push_back(std::move(l));
