@@ -364,8 +364,11 @@ bool QuadBatch::add(GLProgram& program, GLuint texture, BlendFunc blend, const Q
     }
     if (outside(clip, vp, x0, y0, x1, y1)) return false;
 
-    const TextureCoverage* coverage =
-        program.output() == GLProgram::Output::Other ? nullptr : TextureCoverage::forTexture(texture);
+    // Captured draws (retained editor layers) stay whole: at screen size the
+    // cuts save little fill, and a capture would pay for them every frame.
+    const TextureCoverage* coverage = program.output() == GLProgram::Output::Other || cache.capturing()
+                                          ? nullptr
+                                          : TextureCoverage::forTexture(texture);
     const bool pieces = coverage && splitOnScreen(clip, vp, *coverage, program.output(), blend, quad);
     if (pieces && pieceIndices_.empty()) return false;
 
