@@ -149,6 +149,9 @@ void TZImage::initShader() {
 
     auto& shaderCache = engine::ShaderCache::sharedShaderCache();
     const engine::GLProgramPtr standard = shaderCache.programForKey(engine::kShaderPositionTextureColor);
+    photoSource_.clear();
+    photoVariants_.clear();
+    photoProgram_.reset();
     engine::GLProgramPtr program;
     auto path = engine::FileUtils::sharedFileUtils().fullPathForFilename(kShaderFileName);
     std::optional<std::string> source;
@@ -160,10 +163,17 @@ void TZImage::initShader() {
         ORV_LOG("TZImage: cannot read shader %s, drawing with %s", path->c_str(),
                 engine::kShaderPositionTextureColor);
     } else {
-        program = engine::GLProgram::createWithSources(engine::shaders::kPositionTextureColorVert, *source);
-        if (program == standard)
+        photoSource_ = std::move(*source);
+        const unsigned stages = stagesNeeded();
+        program = buildPhotoProgram(stages);
+        if (program) {
+            photoVariants_[stages] = program;
+            photoProgram_ = program;
+        } else {
+            photoSource_.clear();
             ORV_LOG("TZImage: shader %s does not build, drawing with %s", kShaderFileName,
                     engine::kShaderPositionTextureColor);
+        }
     }
     if (!program) program = standard;
     setShaderProgram(program);
@@ -176,6 +186,71 @@ void TZImage::initShader() {
         if (filterTexture_ && filterTexture_->texture()) cache.bindTexture2DN(1, filterTexture_->texture()->name());
         cache.activeTexture(0);
     }
+}
+
+// The photo program with only the stages the record's values need: the
+// renderer runs every stage for every fragment even at its neutral value,
+// so each variant leaves out the stages that would change nothing (built
+// once, when first needed). Null when the source does not build.
+engine::GLProgramPtr TZImage::buildPhotoProgram(unsigned stages) const {
+    std::string defines = "#define STAGES_CHOSEN 1\n";
+    static constexpr std::pair<unsigned, const char*> kNames[] = {
+        {kExposureStage, "EXPOSURE"}, {kGammaStage, "GAMMA"},       {kSaturationStage, "SATURATION"},
+        {kTintStage, "TINT"},         {kVignetteStage, "VIGNETTE"}, {kGradientStage, "GRADIENT"}};
+    for (const auto& [bit, name] : kNames)
+        if (stages & bit) defines += std::string("#define ") + name + " 1\n";
+    // The defines follow a #version line, which must come first.
+    std::string source = photoSource_;
+    size_t at = 0;
+    const size_t start = source.find_first_not_of(" \t\r\n");
+    if (start != std::string::npos && source.compare(start, 8, "#version") == 0) {
+        const size_t end = source.find('\n', start);
+        at = end == std::string::npos ? source.size() : end + 1;
+        if (end == std::string::npos) defines.insert(0, "\n");
+    }
+    source.insert(at, defines);
+    auto program = std::make_shared<engine::GLProgram>();
+    if (!program->initWithSources(engine::shaders::kPositionTextureColorVert, source)) return nullptr;
+    program->addAttribute(engine::kAttributeNamePosition, engine::kVertexAttribPosition);
+    program->addAttribute(engine::kAttributeNameColor, engine::kVertexAttribColor);
+    program->addAttribute(engine::kAttributeNameTexCoord, engine::kVertexAttribTexCoords);
+    if (!program->link()) return nullptr;
+    program->updateUniforms();
+    return program;
+}
+
+// The stages the uniforms set in draw() need, by the same values.
+unsigned TZImage::stagesNeeded() const {
+    const TZImageProperties& p = *ip_;
+    const bool gradient = filterTexture_ && filterTexture_->texture();
+    unsigned stages = 0;
+    if (p.customExposure != 1.0f) stages |= kExposureStage;
+    if (p.customGamma != 1.0f) stages |= kGammaStage;
+    if (p.customSaturation != 1.0f) stages |= kSaturationStage;
+    if (p.customTintOverlay.r != 0.5f || p.customTintOverlay.g != 0.5f || p.customTintOverlay.b != 0.5f)
+        stages |= kTintStage;
+    if (p.customVignette != 0.0f) stages |= kVignetteStage;
+    if (gradient && p.customTopGradient != 0.0f) stages |= kGradientStage;
+    return stages;
+}
+
+// Switches to the variant for `stages`. One that does not build is logged
+// once and replaced by the program with every stage (or, failing that, the
+// program in use).
+void TZImage::usePhotoVariant(unsigned stages) {
+    engine::GLProgramPtr& variant = photoVariants_[stages];
+    if (!variant) {
+        variant = buildPhotoProgram(stages);
+        if (!variant) {
+            ORV_LOG("TZImage: shader %s does not build with stages %u, drawing with all of them", kShaderFileName,
+                    stages);
+            variant = buildPhotoProgram(kAllStages);
+            if (!variant) variant = photoProgram_;
+        }
+    }
+    photoProgram_ = variant;
+    setShaderProgram(photoProgram_);
+    lookUpUniforms();
 }
 
 void TZImage::lookUpUniforms() {
@@ -201,6 +276,11 @@ void TZImage::draw() {
     if (!shaderProgram()) {
         setShaderProgram(engine::ShaderCache::sharedShaderCache().programForKey(engine::kShaderPositionTextureColor));
         lookUpUniforms();
+    }
+    // Only from one photo variant to another, never off another program.
+    if (photoProgram_ && shaderProgram() == photoProgram_) {
+        const unsigned stages = stagesNeeded();
+        if (photoVariants_[stages] != photoProgram_) usePhotoVariant(stages);
     }
     const auto& program = shaderProgram();
     if (!program) return;
@@ -309,6 +389,7 @@ void TZImage::clearTexture() {
 }
 
 void TZImage::setFilterReset() {
+    photoProgram_.reset();
     setShaderProgram(engine::ShaderCache::sharedShaderCache().programForKey(engine::kShaderPositionTextureColor));
     lookUpUniforms();
 }

@@ -7,6 +7,7 @@
 // Needs a current GL context to be made (texture upload, shader compile).
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -144,6 +145,13 @@ private:
     // the texture cache already holds.
     static std::string nextTextureKey();
     void lookUpUniforms();
+
+    // Stages of the photo program; a variant is built per set of stages.
+    static constexpr unsigned kExposureStage = 1, kGammaStage = 2, kSaturationStage = 4, kTintStage = 8,
+                              kVignetteStage = 16, kGradientStage = 32, kAllStages = 63;
+    engine::GLProgramPtr buildPhotoProgram(unsigned stages) const;
+    unsigned stagesNeeded() const;
+    void usePhotoVariant(unsigned stages);
     void setWholeTexture(engine::TexturePtr texture);
 
     std::shared_ptr<TZImageProperties> ip_;
@@ -151,6 +159,11 @@ private:
     engine::SpritePtr filterTexture_;
     engine::SpritePtr renderedLayer_;
     ShaderUniforms uniforms_;
+    // The photo shader's source, its variants by stages, and the one in use
+    // (null while another program draws the photo).
+    std::string photoSource_;
+    std::map<unsigned, engine::GLProgramPtr> photoVariants_;
+    engine::GLProgramPtr photoProgram_;
     bool visibleRGB_ = true;
     bool portraitPhoto_ = false;
     float initialScale_ = 1.0f;

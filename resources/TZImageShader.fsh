@@ -11,6 +11,18 @@
 // and the result is premultiplied again, then multiplied by the fragment
 // colour (sprite colour and opacity). At gamma 1, saturation 1, exposure 1,
 // tint 0.5, vignette 0 and top gradient 0 the photo is drawn as it is.
+//
+// A host may build the program with only some of the stages: it defines
+// STAGES_CHOSEN and, for each stage kept, EXPOSURE, GAMMA, SATURATION, TINT,
+// VIGNETTE or GRADIENT. Built as it stands, every stage runs.
+#ifndef STAGES_CHOSEN
+#define EXPOSURE 1
+#define GAMMA 1
+#define SATURATION 1
+#define TINT 1
+#define VIGNETTE 1
+#define GRADIENT 1
+#endif
 #ifdef GL_FRAGMENT_PRECISION_HIGH
 precision highp float;
 #else
@@ -46,20 +58,32 @@ void main() {
     float alpha = texel.a;
     vec3 rgb = alpha > 0.0 ? texel.rgb / alpha : vec3(0.0);
 
+#ifdef EXPOSURE
     rgb = clamp(rgb * customExposure, 0.0, 1.0);
-    rgb = pow(rgb, vec3(1.0 / max(customGamma, 0.01)));
+#endif
+#ifdef GAMMA
+    rgb = pow(clamp(rgb, 0.0, 1.0), vec3(1.0 / max(customGamma, 0.01)));
+#endif
+#ifdef SATURATION
     rgb = clamp(mix(vec3(dot(rgb, kLuma)), rgb, customSaturation), 0.0, 1.0);
+#endif
+#ifdef TINT
     rgb = overlay(rgb, clamp(customTintOverlay, 0.0, 1.0));
+#endif
 
+#ifdef VIGNETTE
     // Distance from the centre in pixels, 1 at the corners.
     vec2 size = max(contentSize, vec2(1.0));
     float r = length((v_texCoord * 2.0 - 1.0) * size) / length(size);
     float fall = smoothstep(kVignetteStart, 1.0, r);
     rgb *= clamp(1.0 - customVignette * fall * fall * (3.0 - 2.0 * fall), 0.0, 1.0);
+#endif
 
+#ifdef GRADIENT
     // mix(rgb, rgb * tint, strength) with a premultiplied gradient texel.
     vec4 gradient = texture2D(u_filterTexture, v_texCoord);
     rgb *= clamp(1.0 - customTopGradient * (gradient.a - gradient.rgb), 0.0, 1.0);
+#endif
 
     gl_FragColor = vec4(clamp(rgb, 0.0, 1.0) * alpha, alpha) * v_fragmentColor;
 }

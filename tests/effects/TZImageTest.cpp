@@ -169,8 +169,24 @@ TEST_F(TZImageTest, DrawBindsPhotoAndGradientAndSetsTheRecordsUniforms) {
     photo->setIp(other);
     EXPECT_EQ(photo->ip(), other);
     render(*photo);
-    EXPECT_EQ(uniform(u.gamma, 1), (std::vector<float>{0.7f}));
-    EXPECT_EQ(uniform(u.vignette, 1), (std::vector<float>{0.0f}));
+    // Drawn by the variant without the stages left neutral.
+    const GLuint gammaOnly = photo->shaderProgram()->program();
+    const auto& g = photo->shaderUniforms();
+    EXPECT_NE(gammaOnly, program);
+    auto gammaUniform = [&] {
+        float v = -1;
+        glGetUniformfv(gammaOnly, g.gamma, &v);
+        return v;
+    };
+    EXPECT_EQ(gammaUniform(), 0.7f);
+    EXPECT_EQ(g.vignette, -1);
+    EXPECT_EQ(g.saturation, -1);
+    EXPECT_EQ(g.filterTexture, -1);
+
+    // Back to the values before: the first variant again, not a new one.
+    *other = ip;
+    render(*photo);
+    EXPECT_EQ(photo->shaderProgram()->program(), program);
 
     foundation::Log::Capture capture;
     photo->setIp(nullptr);
