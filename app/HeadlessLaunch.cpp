@@ -90,6 +90,7 @@ HeadlessLaunch::~HeadlessLaunch() {
     hub_.setMainScene(nullptr);
     engine::Director::resetSharedDirector();
     engine::TextureCache::sharedTextureCache().removeAllTextures();
+    engine::TextureCache::sharedTextureCache().discardPrefetchedImages();
     gfx::discardPrefetchedImageFiles();
     gfx::Image::releaseRecycledPixels();
     hub_.setEffectFactory(nullptr);

@@ -116,7 +116,16 @@ std::shared_ptr<Texture2D> Texture2D::createWithData(const void* data, PixelForm
     return t;
 }
 
-std::shared_ptr<Texture2D> Texture2D::createWithImage(const gfx::Image& image) {
+std::shared_ptr<Texture2D> Texture2D::createWithImage(const gfx::Image& image) { return createWithImage(image, nullptr); }
+
+std::shared_ptr<const TextureCoverage> Texture2D::coverageOf(const gfx::Image& image) {
+    if (image.empty() || !image.premultiplied() || image.orientation() != gfx::OrientationUp) return nullptr;
+    if (image.firstTranslucentOffset() == image.byteCount()) return nullptr;
+    return TextureCoverage::fromRGBA(image.data(), image.width(), image.height());
+}
+
+std::shared_ptr<Texture2D> Texture2D::createWithImage(const gfx::Image& image,
+                                                      std::shared_ptr<const TextureCoverage> coverage) {
     if (image.empty()) {
         ORV_LOG("Texture2D: empty image");
         return nullptr;
@@ -143,7 +152,11 @@ std::shared_ptr<Texture2D> Texture2D::createWithImage(const gfx::Image& image) {
         data = px.data();
     }
     auto t = createWithData(data, PixelFormat::RGBA8888, image.width(), image.height(), {}, true);
-    if (t) t->coverage_ = TextureCoverage::attach(t->name_, data, image.width(), image.height());
+    if (!t) return t;
+    if (coverage && coverage->texelsWide() == image.width() && coverage->texelsHigh() == image.height())
+        t->coverage_ = TextureCoverage::attach(t->name_, std::move(coverage));
+    else
+        t->coverage_ = TextureCoverage::attach(t->name_, data, image.width(), image.height());
     return t;
 }
 

@@ -32,6 +32,13 @@ public:
     // the image's orientation is not applied. Null (with a log line) for an
     // empty image or one over the driver's maximum size.
     static std::shared_ptr<Texture2D> createWithImage(const gfx::Image& image);
+    // The same with the coverage grid of the image's premultiplied pixels
+    // made before (see coverageOf); one of another size is not taken.
+    static std::shared_ptr<Texture2D> createWithImage(const gfx::Image& image,
+                                                      std::shared_ptr<const TextureCoverage> coverage);
+    // The grid createWithImage attaches for `image`: null for an opaque one
+    // (drawn whole) or one that is not premultiplied. Safe on any thread.
+    static std::shared_ptr<const TextureCoverage> coverageOf(const gfx::Image& image);
     // From tightly packed rows; the first row is texture row 0 (v = 0).
     // `data` may be null (zero-filled). `contentSizeInPixels` is the used part
     // of a padded texture; zero means the whole texture.

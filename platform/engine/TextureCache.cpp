@@ -2,6 +2,7 @@
 
 #include "platform/engine/FileUtils.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/WorkerPool.h"
 #include "platform/graphics/ImageCodec.h"
 
 namespace engine {
@@ -18,12 +19,19 @@ TexturePtr TextureCache::addImage(const std::string& fileName) {
         return nullptr;
     }
     if (auto it = textures_.find(*path); it != textures_.end()) return it->second;
-    gfx::DecodeResult r = gfx::decodeImageFile(*path, true);
+    Prefetched ahead;
+    if (auto it = prefetched_.find(*path); it != prefetched_.end()) {
+        ahead = it->second.get();
+        prefetched_.erase(it);
+    } else {
+        ahead.decoded = gfx::decodeImageFile(*path, true);
+    }
+    const gfx::DecodeResult& r = ahead.decoded;
     if (!r) {
         ORV_LOG("TextureCache: cannot load %s: %s", path->c_str(), r.error.c_str());
         return nullptr;
     }
-    TexturePtr t = Texture2D::createWithImage(*r.image);
+    TexturePtr t = Texture2D::createWithImage(*r.image, std::move(ahead.coverage));
     if (!t) return nullptr;
     t->key_ = *path;
     textures_[*path] = t;
@@ -42,8 +50,19 @@ TexturePtr TextureCache::addImage(const gfx::Image& image, const std::string& ke
 void TextureCache::prefetchImages(const std::vector<std::string>& fileNames) {
     for (const std::string& fileName : fileNames) {
         auto path = FileUtils::sharedFileUtils().fullPathForFilename(fileName);
-        if (path && !textures_.count(*path)) gfx::prefetchImageFile(*path, true);
+        if (!path || textures_.count(*path) || prefetched_.count(*path)) continue;
+        prefetched_.emplace(*path, foundation::WorkerPool::shared().submit([file = *path] {
+            Prefetched out;
+            out.decoded = gfx::decodeImageFile(file, true);
+            if (out.decoded) out.coverage = Texture2D::coverageOf(*out.decoded.image);
+            return out;
+        }));
     }
+}
+
+void TextureCache::discardPrefetchedImages() {
+    for (auto& [path, ahead] : prefetched_) ahead.wait();
+    prefetched_.clear();
 }
 
 TexturePtr TextureCache::textureForKey(const std::string& key) const {

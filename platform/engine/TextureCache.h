@@ -2,16 +2,15 @@
 // Textures shared by key: files (found through FileUtils, decoded
 // premultiplied) and images added under a key of the caller's. The cache
 // holds a reference; removeUnusedTextures drops those nobody else holds.
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/engine/Texture2D.h"
-
-namespace gfx {
-class Image;
-}
+#include "platform/engine/TextureCoverage.h"
+#include "platform/graphics/ImageCodec.h"
 
 namespace engine {
 
@@ -26,9 +25,12 @@ public:
     TexturePtr addImage(const gfx::Image& image, const std::string& key);
     TexturePtr textureForKey(const std::string& key) const;
     // Starts decoding the bundle files that are neither loaded nor missing on
-    // worker threads, so that addImage of one of them only uploads it. The
-    // lookup and its errors stay with addImage.
+    // worker threads (with their coverage grids), so that addImage of one of
+    // them only uploads it. The lookup and its errors stay with addImage.
     void prefetchImages(const std::vector<std::string>& fileNames);
+    size_t prefetchedImageCount() const { return prefetched_.size(); }
+    // Waits for the files decoded ahead that nobody took, and drops them.
+    void discardPrefetchedImages();
     void removeTextureForKey(const std::string& key);
     void removeTexture(const TexturePtr& texture);
     // Drops the textures that nothing outside the cache holds.
@@ -38,7 +40,12 @@ public:
 
 private:
     TextureCache() = default;
+    struct Prefetched {
+        gfx::DecodeResult decoded;
+        std::shared_ptr<const TextureCoverage> coverage;
+    };
     std::map<std::string, TexturePtr> textures_;
+    std::map<std::string, std::future<Prefetched>> prefetched_;  // by resolved path
 };
 
 } // namespace engine

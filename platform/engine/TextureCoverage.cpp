@@ -107,7 +107,10 @@ std::shared_ptr<const TextureCoverage> TextureCoverage::fromRGBA(const uint8_t* 
 }
 
 TextureCoverage::Attachment TextureCoverage::attach(GLuint texture, const uint8_t* pixels, int w, int h) {
-    auto grid = fromRGBA(pixels, w, h);
+    return attach(texture, fromRGBA(pixels, w, h));
+}
+
+TextureCoverage::Attachment TextureCoverage::attach(GLuint texture, std::shared_ptr<const TextureCoverage> grid) {
     if (!texture || !grid) return {};
     registry()[texture] = std::move(grid);
     return Attachment(texture);

@@ -68,6 +68,8 @@ public:
 
     // Computes the grid of `pixels` (as fromRGBA) and attaches it to `texture`.
     static Attachment attach(GLuint texture, const uint8_t* pixels, int pixelsWide, int pixelsHigh);
+    // Attaches a grid made before (on a worker, say) to `texture`.
+    static Attachment attach(GLuint texture, std::shared_ptr<const TextureCoverage> grid);
     // The grid attached to `texture`, or null (render textures, text, data).
     static const TextureCoverage* forTexture(GLuint texture);
 

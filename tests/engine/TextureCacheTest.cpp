@@ -104,12 +104,12 @@ TEST_F(TextureCacheTest, PrefetchedFilesLoadAsWithoutPrefetch) {
     auto load = [&](bool ahead) {
         cache.removeAllTextures();
         if (ahead) cache.prefetchImages(names);
-        EXPECT_EQ(gfx::prefetchedImageFileCount(), ahead ? 2u : 0u);  // the missing file is left to addImage
+        EXPECT_EQ(cache.prefetchedImageCount(), ahead ? 2u : 0u);  // the missing file is left to addImage
         foundation::Log::Capture capture;
         TexturePtr glow = cache.addImage("glow.png");
         EXPECT_EQ(cache.addImage("broken.png"), nullptr);
         EXPECT_EQ(cache.addImage("nothere.png"), nullptr);
-        EXPECT_EQ(gfx::prefetchedImageFileCount(), 0u);
+        EXPECT_EQ(cache.prefetchedImageCount(), 0u);
         EXPECT_EQ(cache.addImage("glow.png"), glow);
         return std::make_pair(glow, capture.lines());
     };
@@ -119,6 +119,14 @@ TEST_F(TextureCacheTest, PrefetchedFilesLoadAsWithoutPrefetch) {
     ASSERT_TRUE(serial && ahead);
     EXPECT_EQ(ahead->pixelsWide(), 4);
     EXPECT_TRUE(ahead->hasPremultipliedAlpha());
+    // The grid made on the worker is the one the upload would make.
+    const TextureCoverage* grid = TextureCoverage::forTexture(ahead->name());
+    const TextureCoverage* serialGrid = TextureCoverage::forTexture(serial->name());
+    ASSERT_TRUE(grid && serialGrid);
+    EXPECT_NE(grid->serial(), serialGrid->serial());
+    ASSERT_EQ(grid->levels(), serialGrid->levels());
+    EXPECT_EQ(grid->cell(0, 0).a, serialGrid->cell(0, 0).a);
+    EXPECT_EQ(grid->cell(0, 0).a, 64);
     auto s = Sprite::createWithTexture(ahead);
     s->setAnchorPoint({0, 0});
     s->visit();
@@ -126,7 +134,7 @@ TEST_F(TextureCacheTest, PrefetchedFilesLoadAsWithoutPrefetch) {
 
     // Loaded files are not decoded again.
     cache.prefetchImages({"glow.png"});
-    EXPECT_EQ(gfx::prefetchedImageFileCount(), 0u);
+    EXPECT_EQ(cache.prefetchedImageCount(), 0u);
 }
 
 } // namespace
