@@ -7,6 +7,7 @@
 
 #include "platform/engine/Director.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/WorkerPool.h"
 #include "platform/graphics/Image.h"
 
 namespace engine {
@@ -136,16 +137,23 @@ std::optional<gfx::Image> RenderTexture::readImage(bool withAlpha) {
         return std::nullopt;
     }
 
-    // GL gives the bottom row first: swap rows in place.
+    // GL gives the bottom row first: swap rows in place, in runs of rows
+    // spread over the workers.
     const size_t stride = out->stride();
-    std::vector<uint8_t> row(stride);
-    for (int y = 0; y < h / 2; ++y) {
-        uint8_t* a = out->data() + static_cast<size_t>(y) * stride;
-        uint8_t* b = out->data() + static_cast<size_t>(h - 1 - y) * stride;
-        std::memcpy(row.data(), a, stride);
-        std::memcpy(a, b, stride);
-        std::memcpy(b, row.data(), stride);
-    }
+    uint8_t* const pixels = out->data();
+    constexpr int kRowsPerRun = 64;
+    const int pairs = h / 2;
+    foundation::WorkerPool::shared().forEach(size_t(pairs + kRowsPerRun - 1) / kRowsPerRun, [&](size_t run) {
+        std::vector<uint8_t> row(stride);
+        const int end = std::min(pairs, int(run + 1) * kRowsPerRun);
+        for (int y = int(run) * kRowsPerRun; y < end; ++y) {
+            uint8_t* a = pixels + static_cast<size_t>(y) * stride;
+            uint8_t* b = pixels + static_cast<size_t>(h - 1 - y) * stride;
+            std::memcpy(row.data(), a, stride);
+            std::memcpy(a, b, stride);
+            std::memcpy(b, row.data(), stride);
+        }
+    });
     if (!withAlpha) {
         uint8_t* p = out->data();
         const size_t n = out->byteCount();

@@ -1,6 +1,7 @@
 #include "platform/foundation/WorkerPool.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace foundation {
 
@@ -32,6 +33,32 @@ void WorkerPool::post(std::function<void()> job) {
         jobs_.push_back(std::move(job));
     }
     wake_.notify_one();
+}
+
+void WorkerPool::forEach(size_t count, const std::function<void(size_t)>& part) {
+    if (count == 0) return;
+    struct Parts {
+        std::atomic<size_t> next{0};
+        size_t done = 0;  // under mutex
+        std::mutex mutex;
+        std::condition_variable finished;
+    };
+    auto parts = std::make_shared<Parts>();
+    // A helper that starts after the last part was taken finds nothing to do
+    // and never touches `part`.
+    auto take = [parts, count, &part] {
+        size_t ran = 0;
+        for (size_t i; (i = parts->next.fetch_add(1)) < count; ++ran) part(i);
+        if (ran == 0) return;
+        std::lock_guard<std::mutex> lock(parts->mutex);
+        parts->done += ran;
+        if (parts->done == count) parts->finished.notify_all();
+    };
+    const size_t helpers = std::min<size_t>(threads_.size(), count - 1);
+    for (size_t h = 0; h < helpers; ++h) post(take);
+    take();
+    std::unique_lock<std::mutex> lock(parts->mutex);
+    parts->finished.wait(lock, [&] { return parts->done == count; });
 }
 
 void WorkerPool::work() {

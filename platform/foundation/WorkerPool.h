@@ -39,6 +39,12 @@ public:
         return result;
     }
 
+    // Runs part(i) for every i in [0, count), on the calling thread and on
+    // idle workers, and returns when all parts are done. The caller takes
+    // every part no worker has started, so this never waits on the queue
+    // (it may be called from a job). `part` must not throw.
+    void forEach(size_t count, const std::function<void(size_t)>& part);
+
 private:
     void post(std::function<void()> job);
     void work();

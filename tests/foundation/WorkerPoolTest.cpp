@@ -38,3 +38,35 @@ TEST(WorkerPool, QueuedJobsRunBeforeThePoolIsGone) {
     EXPECT_EQ(ran.load(), 20);
     for (auto& f : done) EXPECT_EQ(f.wait_for(std::chrono::seconds(0)), std::future_status::ready);
 }
+
+// forEach runs every part exactly once, also when every worker is busy (the
+// caller takes the parts) and when called from a job of the same pool.
+TEST(WorkerPool, ForEachRunsEveryPartOnceWithoutWaitingOnTheQueue) {
+    WorkerPool pool(2);
+    auto count = [&pool](size_t n) {
+        std::vector<std::atomic<int>> hits(n);
+        pool.forEach(n, [&hits](size_t i) { ++hits[i]; });
+        for (size_t i = 0; i < n; ++i)
+            if (hits[i] != 1) return false;
+        return true;
+    };
+    EXPECT_TRUE(count(0));
+    EXPECT_TRUE(count(1));
+    EXPECT_TRUE(count(1000));
+
+    // Both workers held until the caller's forEach has returned.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    auto blocker = [released] { released.wait(); };
+    auto a = pool.submit(blocker), b = pool.submit(blocker);
+    EXPECT_TRUE(count(64));
+    release.set_value();
+    a.get();
+    b.get();
+
+    // From inside a job: the job's own forEach completes.
+    auto nested = pool.submit([&count] { return count(256); });
+    auto other = pool.submit([&count] { return count(256); });
+    EXPECT_TRUE(nested.get());
+    EXPECT_TRUE(other.get());
+}
