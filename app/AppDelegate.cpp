@@ -143,8 +143,11 @@ void AppDelegate::restoreMainImage(gfx::Image image) {
     } else {
         resized = gfx::resizeImageToFit(image, {edge, edge}, gfx::Quality::High);
         resized.premultiply();
-        for (size_t i = 3; i < resized.byteCount(); i += 4) resized.data()[i] = 255;
+        uint8_t* px = resized.data();
+        for (size_t i = 3; i < resized.byteCount(); i += 4) px[i] = 255;
     }
+    // Opaque either way: the texture upload need not look again.
+    resized.markOpaque();
     resized.setPremultiplied(false);
 
     const float W = static_cast<float>(resized.width()), H = static_cast<float>(resized.height());

@@ -116,7 +116,7 @@ std::optional<gfx::Image> RenderTexture::readImage(bool withAlpha) {
     const int w = texture_->pixelsWide(), h = texture_->pixelsHigh();
     std::optional<gfx::Image> out;
     try {
-        out.emplace(w, h);
+        out.emplace(gfx::Image::uninitialized(w, h));
     } catch (const std::bad_alloc&) {
         ORV_LOG("RenderTexture: no memory for a %d x %d picture", w, h);
         return std::nullopt;

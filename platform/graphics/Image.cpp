@@ -36,7 +36,7 @@ const std::array<uint8_t, 256 * 256>& unpremultiplyTable() {
     return table;
 }
 
-void mapColour(std::vector<uint8_t>& pixels, const std::array<uint8_t, 256 * 256>& table) {
+void mapColour(Image::Pixels& pixels, const std::array<uint8_t, 256 * 256>& table) {
     uint8_t* p = pixels.data();
     const uint8_t* end = p + pixels.size();
     for (; p < end; p += 4) {
@@ -58,7 +58,7 @@ constexpr size_t kRecycledBuffers = 2;
 
 struct RecycledPixels {
     std::mutex mutex;
-    std::vector<std::vector<uint8_t>> buffers;
+    std::vector<Image::Pixels> buffers;
 };
 
 // Never destroyed: images may go away on workers while the process exits.
@@ -68,12 +68,12 @@ RecycledPixels& recycled() {
 }
 
 // A kept buffer for `bytes` (not more than a quarter larger), else an empty one.
-std::vector<uint8_t> takeRecycled(size_t bytes) {
+Image::Pixels takeRecycled(size_t bytes) {
     RecycledPixels& r = recycled();
     std::lock_guard<std::mutex> lock(r.mutex);
     for (auto it = r.buffers.begin(); it != r.buffers.end(); ++it) {
         if (it->capacity() >= bytes && it->capacity() - bytes <= bytes / 4) {
-            std::vector<uint8_t> taken = std::move(*it);
+            Image::Pixels taken = std::move(*it);
             r.buffers.erase(it);
             return taken;
         }
@@ -92,6 +92,17 @@ Image::Image(int width, int height) {
     pixels_.assign(bytes, 0);
 }
 
+Image Image::uninitialized(int width, int height) {
+    Image out;
+    if (width <= 0 || height <= 0) return out;
+    out.width_ = width;
+    out.height_ = height;
+    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+    if (bytes >= kRecycledMinBytes) out.pixels_ = takeRecycled(bytes);
+    out.pixels_.resize(bytes);
+    return out;
+}
+
 Image::~Image() {
     if (pixels_.capacity() < kRecycledMinBytes) return;
     RecycledPixels& r = recycled();
@@ -101,7 +112,7 @@ Image::~Image() {
 }
 
 void Image::releaseRecycledPixels() {
-    std::vector<std::vector<uint8_t>> freed;
+    std::vector<Pixels> freed;
     RecycledPixels& r = recycled();
     std::lock_guard<std::mutex> lock(r.mutex);
     freed.swap(r.buffers);
@@ -126,6 +137,7 @@ Size Image::pointSize() const {
 size_t Image::firstTranslucentOffset() const {
     const uint8_t* p = pixels_.data();
     const size_t n = pixels_.size();
+    if (knownOpaque_) return n;
     size_t i = 0;
     // Eight pixels at a time: all alphas 255 when the masked words are.
     constexpr uint64_t kAlpha = 0xFF000000FF000000ull;
@@ -161,7 +173,7 @@ Image Image::oriented() const {
     }
     const Size shown = orientedPixelSize();
     const int ow = static_cast<int>(shown.width), oh = static_cast<int>(shown.height);
-    Image out(ow, oh);
+    Image out = uninitialized(ow, oh);
     out.scale_ = scale_;
     out.premultiplied_ = premultiplied_;
     const OrientationMap map(orientation_, width_, height_);
@@ -178,6 +190,7 @@ Image Image::oriented() const {
                 for (int x = tx; x < xEnd; ++x, at += step, dst += 4) std::memcpy(dst, at, 4);
             }
         }
+    out.knownOpaque_ = knownOpaque_;
     return out;
 }
 
@@ -185,12 +198,13 @@ Image Image::cropped(int x, int y, int width, int height) const {
     const int64_t x0 = std::max<int64_t>(x, 0), y0 = std::max<int64_t>(y, 0);
     const int64_t x1 = std::min<int64_t>(int64_t(x) + width, width_), y1 = std::min<int64_t>(int64_t(y) + height, height_);
     if (width <= 0 || height <= 0 || x1 <= x0 || y1 <= y0) return Image();
-    Image out(int(x1 - x0), int(y1 - y0));
+    Image out = uninitialized(int(x1 - x0), int(y1 - y0));
     out.scale_ = scale_;
     out.orientation_ = orientation_;
     out.premultiplied_ = premultiplied_;
     for (int row = 0; row < out.height_; ++row)
         std::memcpy(out.pixel(0, row), pixel(int(x0), int(y0) + row), out.stride());
+    out.knownOpaque_ = knownOpaque_;
     return out;
 }
 

@@ -3,6 +3,8 @@
 // point scale, an orientation code 0-7 and whether colour is premultiplied.
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/Geometry.h"
@@ -27,6 +29,9 @@ public:
     Image() = default;
     // A zero-filled width x height bitmap (sizes <= 0 give an empty image).
     Image(int width, int height);
+    // The same with the pixels left as the memory held them, for a caller
+    // that writes every one of them (a decoder, a read-back).
+    static Image uninitialized(int width, int height);
     ~Image();
     Image(const Image&) = default;
     Image(Image&&) noexcept = default;
@@ -44,10 +49,17 @@ public:
     int height() const { return height_; }
     bool empty() const { return width_ <= 0 || height_ <= 0; }
     size_t stride() const { return static_cast<size_t>(width_) * 4; }
-    uint8_t* data() { return pixels_.data(); }
+    // Any pixel access that can write forgets markOpaque.
+    uint8_t* data() {
+        knownOpaque_ = false;
+        return pixels_.data();
+    }
     const uint8_t* data() const { return pixels_.data(); }
     size_t byteCount() const { return pixels_.size(); }
-    uint8_t* pixel(int x, int y) { return pixels_.data() + static_cast<size_t>(y) * stride() + static_cast<size_t>(x) * 4; }
+    uint8_t* pixel(int x, int y) {
+        knownOpaque_ = false;
+        return pixels_.data() + static_cast<size_t>(y) * stride() + static_cast<size_t>(x) * 4;
+    }
     const uint8_t* pixel(int x, int y) const { return pixels_.data() + static_cast<size_t>(y) * stride() + static_cast<size_t>(x) * 4; }
 
     float scale() const { return scale_; }
@@ -65,6 +77,10 @@ public:
 
     // Whether every alpha is 255 (an empty image is).
     bool isOpaque() const;
+    // For the one that just wrote every pixel opaque (a decoder of a format
+    // without alpha): isOpaque and firstTranslucentOffset answer without
+    // reading the pixels until the next writing access.
+    void markOpaque() { knownOpaque_ = true; }
     // Byte offset of the first pixel whose alpha is not 255, byteCount() when none.
     size_t firstTranslucentOffset() const;
 
@@ -84,7 +100,29 @@ private:
     float scale_ = 1.0f;
     int orientation_ = OrientationUp;
     bool premultiplied_ = false;
-    std::vector<uint8_t> pixels_;
+    bool knownOpaque_ = false;
+    // Bytes that resize() leaves uninitialized.
+    template <class T>
+    struct DefaultInit : std::allocator<T> {
+        template <class U>
+        struct rebind {
+            using other = DefaultInit<U>;
+        };
+        template <class U>
+        void construct(U* p) noexcept {
+            ::new (static_cast<void*>(p)) U;
+        }
+        template <class U, class... Args>
+        void construct(U* p, Args&&... args) {
+            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+        }
+    };
+
+public:
+    using Pixels = std::vector<uint8_t, DefaultInit<uint8_t>>;
+
+private:
+    Pixels pixels_;
 };
 
 using ImageRef = std::shared_ptr<const Image>;

@@ -274,13 +274,14 @@ DecodeResult decodeJPEG(const Bytes& data, bool premultiply) {
 
     DecodeResult r;
     try {
-        Image img(w, h);
+        Image img = Image::uninitialized(w, h);
         if (tjDecompress2(tj.get(), buf, len, img.data(), w, 0, h, TJPF_RGBA, 0) != 0) {
             const std::string message = tjGetErrorStr2(tj.get());
             if (tjGetErrorCode(tj.get()) != TJERR_WARNING || jpegWarningIsFatal(message))
                 return failure("JPEG decode failed: " + message);
         }
         img.setOrientation(jpegOrientation(data));
+        img.markOpaque();
         if (premultiply) img.premultiply();   // opaque: the flag only
         r.image = std::move(img);
     } catch (const std::bad_alloc&) {

@@ -168,3 +168,40 @@ TEST(Image, LargePixelMemoryIsReusedZeroed) {
     gfx::Image::releaseRecycledPixels();
     EXPECT_EQ(gfx::Image::recycledPixelBuffers(), 0u);
 }
+
+// An image marked opaque answers so until something may write its pixels;
+// crops and turns of it keep the mark, and an uninitialized image of a
+// recycled size takes the kept memory.
+TEST(Image, OpaqueMarkHoldsUntilAWritingAccess) {
+    Image img = letters();
+    img.pixel(1, 1)[3] = 0;
+    const Image& view = img;
+    EXPECT_FALSE(view.isOpaque());
+    img.markOpaque();  // wrongly, on purpose: the mark is taken as said
+    EXPECT_TRUE(view.isOpaque());
+    EXPECT_EQ(view.firstTranslucentOffset(), view.byteCount());
+    EXPECT_TRUE(view.cropped(0, 0, 2, 2).isOpaque());
+    img.setOrientation(gfx::OrientationRight);
+    EXPECT_TRUE(view.oriented().isOpaque());
+    EXPECT_EQ(view.pixel(1, 1)[3], 0);  // reading keeps it
+    EXPECT_TRUE(view.isOpaque());
+    img.data();  // a writing access forgets it
+    EXPECT_FALSE(view.isOpaque());
+    EXPECT_EQ(view.firstTranslucentOffset(), size_t(4 * 4));
+    img.markOpaque();
+    img.pixel(0, 0);
+    EXPECT_FALSE(view.isOpaque());
+
+    gfx::Image::releaseRecycledPixels();
+    const uint8_t* kept = nullptr;
+    {
+        gfx::Image big(2100, 2048);
+        kept = big.data();
+    }
+    gfx::Image reused = gfx::Image::uninitialized(2048, 2048);
+    EXPECT_EQ(reused.data(), kept);
+    EXPECT_EQ(reused.byteCount(), 2048u * 2048 * 4);
+    EXPECT_FALSE(reused.isOpaque());
+    EXPECT_TRUE(gfx::Image::uninitialized(0, 3).empty());
+    gfx::Image::releaseRecycledPixels();
+}
