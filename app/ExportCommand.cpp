@@ -13,11 +13,14 @@
 #include "editor/MainLayer.h"
 #include "effects/LayerElementFactory.h"
 #include "effects/TZEffectFactory.h"
+#include "platform/engine/Texture2D.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RandomSource.h"
 #include "platform/foundation/WorkerPool.h"
 #include "platform/graphics/ImageCodec.h"
+#include "platform/graphics/ImageOrientation.h"
+#include "platform/graphics/ImageResize.h"
 #include "platform/services/DeviceProfile.h"
 
 namespace {
@@ -156,6 +159,7 @@ int ExportCommand::run(const Options& options, std::string& error) {
     // The file handed over: readable contents that form an image.
     // It is decoded on a worker while the program launches.
     std::future<gfx::DecodeResult> decoding;
+    std::optional<gfx::ImageProbe> probe;
     if (options.file) {
         foundation::Bytes bytes;
         std::string reason;
@@ -163,6 +167,7 @@ int ExportCommand::run(const Options& options, std::string& error) {
             error = "cannot read " + *options.file + ": " + reason;
             return 1;
         }
+        probe = gfx::probeJPEG(bytes);
         decoding = foundation::WorkerPool::shared().submit(
             [data = std::move(bytes)] { return gfx::decodeImage(data); });
     }
@@ -175,6 +180,16 @@ int ExportCommand::run(const Options& options, std::string& error) {
     std::optional<foundation::Log::Capture> held;
     if (decoding.valid()) held.emplace(true);
     std::unique_ptr<HeadlessLaunch> launch = HeadlessLaunch::start(*profile, launchError);
+    // While the photo still decodes: the storage of the installed photo and
+    // of the composed picture (both the photo's size at the tier's edge).
+    if (launch && probe) {
+        const double edge = AppDelegate::edgeForTier(launch->hub().resolutionSupported());
+        const Size shown = gfx::orientationSwapsSides(probe->orientation) ? Size(probe->height, probe->width)
+                                                                           : Size(probe->width, probe->height);
+        const Size installed = gfx::aspectFitPixelSize(shown, {edge, edge});
+        for (int i = 0; i < 2; ++i)
+            engine::Texture2D::reserveStorage(static_cast<int>(installed.width), static_cast<int>(installed.height));
+    }
     std::optional<gfx::Image> photo;
     if (decoding.valid()) {
         gfx::DecodeResult decoded = decoding.get();

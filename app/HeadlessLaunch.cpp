@@ -91,6 +91,7 @@ HeadlessLaunch::~HeadlessLaunch() {
     engine::Director::resetSharedDirector();
     engine::TextureCache::sharedTextureCache().removeAllTextures();
     engine::TextureCache::sharedTextureCache().discardPrefetchedImages();
+    engine::Texture2D::releaseReservedStorage();
     gfx::discardPrefetchedImageFiles();
     gfx::Image::releaseRecycledPixels();
     hub_.setEffectFactory(nullptr);

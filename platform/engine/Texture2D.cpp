@@ -68,6 +68,73 @@ int Texture2D::maxTextureSize() {
     return v;
 }
 
+namespace {
+
+struct ReservedStorage {
+    GLuint name;
+    int w, h;
+};
+
+std::vector<ReservedStorage>& reservedStorage() {
+    static std::vector<ReservedStorage> kept;
+    return kept;
+}
+
+void setTexParameters() {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+void clearGLErrors() {
+    for (int i = 0; i < 32 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+}
+
+// The name of reserved storage of w x h, taken from the list; 0 when none.
+GLuint takeReserved(int w, int h) {
+    auto& kept = reservedStorage();
+    for (auto it = kept.begin(); it != kept.end(); ++it) {
+        if (it->w == w && it->h == h) {
+            const GLuint name = it->name;
+            kept.erase(it);
+            return name;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+void Texture2D::reserveStorage(int w, int h) {
+    if (w <= 0 || h <= 0 || w > maxTextureSize() || h > maxTextureSize()) return;
+    auto& cache = gl::StateCache::shared();
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    cache.bindTexture2DN(0, name);
+    setTexParameters();
+    clearGLErrors();
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    cache.touchTexture(name);
+    if (glGetError() != GL_NO_ERROR) {
+        cache.deleteTexture(name);
+        glDeleteTextures(1, &name);
+        return;
+    }
+    reservedStorage().push_back({name, w, h});
+}
+
+size_t Texture2D::reservedStorageCount() { return reservedStorage().size(); }
+
+void Texture2D::releaseReservedStorage() {
+    for (const ReservedStorage& r : reservedStorage()) {
+        gl::StateCache::shared().deleteTexture(r.name);
+        glDeleteTextures(1, &r.name);
+    }
+    reservedStorage().clear();
+}
+
 std::shared_ptr<Texture2D> Texture2D::createWithData(const void* data, PixelFormat format, int w, int h,
                                                      Size contentSizeInPixels, bool premultipliedAlpha) {
     int maxSize = maxTextureSize();
@@ -84,16 +151,14 @@ std::shared_ptr<Texture2D> Texture2D::createWithData(const void* data, PixelForm
     t->contentSizeInPixels_ = contentSizeInPixels;
 
     auto& cache = gl::StateCache::shared();
-    glGenTextures(1, &t->name_);
+    const GLuint reserved = format == PixelFormat::RGBA8888 ? takeReserved(w, h) : 0;
+    t->name_ = reserved;
+    if (!reserved) glGenTextures(1, &t->name_);
     cache.bindTexture2DN(0, t->name_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, bytesPerPixel(format) == 4 ? 4 : 1);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    setTexParameters();
     GLenum f = glFormat(format);
-    for (int i = 0; i < 32 && glGetError() != GL_NO_ERROR; ++i) {
-    }
+    clearGLErrors();
     // No data: RGBA storage is zeroed by a clear, the others by uploading zeros.
     const bool clearing = !data && format == PixelFormat::RGBA8888;
     std::vector<uint8_t> zeros;
@@ -101,7 +166,8 @@ std::shared_ptr<Texture2D> Texture2D::createWithData(const void* data, PixelForm
         zeros.assign(static_cast<size_t>(w) * h * bytesPerPixel(format), 0);
         data = zeros.data();
     }
-    glTexImage2D(GL_TEXTURE_2D, 0, f, w, h, 0, f, GL_UNSIGNED_BYTE, data);
+    if (!reserved) glTexImage2D(GL_TEXTURE_2D, 0, f, w, h, 0, f, GL_UNSIGNED_BYTE, data);
+    else if (data) glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, f, GL_UNSIGNED_BYTE, data);
     cache.touchTexture(t->name_);
     GLenum err = glGetError();
     if (err != GL_NO_ERROR) {

@@ -45,6 +45,14 @@ public:
     static std::shared_ptr<Texture2D> createWithData(const void* data, PixelFormat format, int pixelsWide,
                                                      int pixelsHigh, Size contentSizeInPixels = {},
                                                      bool premultipliedAlpha = true);
+    // Makes the storage of an RGBA texture of this size now, while the
+    // program waits for something else (the driver allocates and zeroes it
+    // here); the next createWithData of that size and format takes it.
+    // Kept until taken or released; main thread, with the context current.
+    static void reserveStorage(int pixelsWide, int pixelsHigh);
+    static size_t reservedStorageCount();
+    // Deletes the storage nobody took (before the context goes).
+    static void releaseReservedStorage();
     // Text in white with alpha = coverage (AI88, straight alpha), sizes in
     // pixels, letter spacing in pixels (TextRenderer). Null when the font
     // does not resolve.

@@ -290,6 +290,18 @@ DecodeResult decodeJPEG(const Bytes& data, bool premultiply) {
     return r;
 }
 
+std::optional<ImageProbe> probeJPEG(const Bytes& data) {
+    if (!isJPEG(data)) return std::nullopt;
+    TjHandle tj(tjInitDecompress());
+    if (!tj) return std::nullopt;
+    int w = 0, h = 0, subsamp = 0, colourspace = 0;
+    if (tjDecompressHeader3(tj.get(), const_cast<unsigned char*>(data.data()), static_cast<unsigned long>(data.size()),
+                            &w, &h, &subsamp, &colourspace) != 0 ||
+        w <= 0 || h <= 0)
+        return std::nullopt;
+    return ImageProbe{w, h, jpegOrientation(data)};
+}
+
 DecodeResult decodeImage(const Bytes& data, bool premultiply) {
     if (isPNG(data)) return decodePNG(data, premultiply);
     if (isJPEG(data)) return decodeJPEG(data, premultiply);

@@ -38,6 +38,15 @@ size_t prefetchedImageFileCount();
 // Drops the prefetched files nobody took (waiting for those under way).
 void discardPrefetchedImageFiles();
 DecodeResult decodePNG(const Bytes& data, bool premultiply = false);
+
+// What a JPEG decodes to, from its headers alone: stored pixel size and
+// orientation code. Nullopt for data that is not JPEG or whose frame header
+// does not read (decodeImage then tells why).
+struct ImageProbe {
+    int width = 0, height = 0;
+    int orientation = OrientationUp;
+};
+std::optional<ImageProbe> probeJPEG(const Bytes& data);
 DecodeResult decodeJPEG(const Bytes& data, bool premultiply = false);
 
 // A premultiplied image is written un-premultiplied to PNG and composited over

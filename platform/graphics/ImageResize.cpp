@@ -300,8 +300,12 @@ Image resizeImage(const Image& image, int width, int height, Quality quality) {
 }
 
 Size aspectFitPixelSize(const Image& image, Size box) {
-    const Size s = image.orientedPixelSize();
-    if (image.empty() || !(box.width > 0) || !(box.height > 0)) return {};
+    if (image.empty()) return {};
+    return aspectFitPixelSize(image.orientedPixelSize(), box);
+}
+
+Size aspectFitPixelSize(Size s, Size box) {
+    if (!(s.width > 0) || !(s.height > 0) || !(box.width > 0) || !(box.height > 0)) return {};
     const double k = std::min(box.width / s.width, box.height / s.height);
     auto side = [](double v) { return std::clamp(std::round(v), 1.0, 1e9); };
     return {side(s.width * k), side(s.height * k)};

@@ -19,6 +19,8 @@ Image resizeImage(const Image& image, int width, int height, Quality quality = Q
 // Pixel size of the picture (as shown) scaled to fit inside `box`, keeping its
 // aspect ratio, sides rounded to the nearest pixel and at least 1.
 Size aspectFitPixelSize(const Image& image, Size box);
+// The same for an image shown `shownPixels` large (its oriented pixel size).
+Size aspectFitPixelSize(Size shownPixels, Size box);
 
 // resizeImage to aspectFitPixelSize(image, box): enlarges or reduces.
 Image resizeImageToFit(const Image& image, Size box, Quality quality = Quality::High);

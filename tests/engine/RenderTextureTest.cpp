@@ -229,3 +229,50 @@ void main() {
 }
 
 } // namespace
+
+namespace {
+
+// Reserved storage is taken by the next texture of its size and RGBA form:
+// a picture uploaded into it reads back as uploaded, a render texture made
+// on it starts zeroed, and other sizes and forms make their own.
+TEST_F(RenderTextureTest, ReservedStorageIsTakenBySizeAndHoldsWhatItShould) {
+    Texture2D::releaseReservedStorage();
+    Texture2D::reserveStorage(9, 7);
+    Texture2D::reserveStorage(9, 7);
+    Texture2D::reserveStorage(0, 7);  // refused
+    EXPECT_EQ(Texture2D::reservedStorageCount(), 2u);
+
+    EXPECT_NE(Texture2D::createWithData(nullptr, PixelFormat::A8, 9, 7), nullptr);
+    EXPECT_NE(Texture2D::createWithData(nullptr, PixelFormat::RGBA8888, 7, 9), nullptr);
+    EXPECT_EQ(Texture2D::reservedStorageCount(), 2u);
+
+    std::vector<uint8_t> red(9 * 7 * 4);
+    for (size_t i = 0; i < red.size(); i += 4) red[i] = red[i + 3] = 255;
+    auto picture = Texture2D::createWithData(red.data(), PixelFormat::RGBA8888, 9, 7);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(Texture2D::reservedStorageCount(), 1u);
+    auto shown = RenderTexture::createInPixels(9, 7);  // takes the other one
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(Texture2D::reservedStorageCount(), 0u);
+    auto sprite = Sprite::createWithTexture(picture);
+    sprite->setAnchorPoint({0, 0});
+    shown->begin();
+    sprite->visit();
+    shown->end();
+    auto read = shown->readImage(true);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_TRUE(pixelNear(*read, 4, 3, {255, 0, 0, 255}, 0));
+
+    Texture2D::reserveStorage(9, 7);
+    auto again = RenderTexture::createInPixels(9, 7);
+    ASSERT_NE(again, nullptr);
+    auto blank = again->readImage(true);
+    ASSERT_TRUE(blank.has_value());
+    for (size_t i = 0; i < blank->byteCount(); ++i) ASSERT_EQ(blank->data()[i], 0) << "byte " << i;
+
+    Texture2D::reserveStorage(3, 3);
+    Texture2D::releaseReservedStorage();
+    EXPECT_EQ(Texture2D::reservedStorageCount(), 0u);
+}
+
+} // namespace

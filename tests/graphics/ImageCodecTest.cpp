@@ -242,7 +242,15 @@ TEST(ImageCodec, JPEGOrientationFromExif) {
         ASSERT_TRUE(r) << r.error;
         EXPECT_EQ(r.image->orientation(), codeForExif[v]) << "EXIF " << v;
         EXPECT_EQ(r.image->width(), 8);   // pixels stay as stored
+        // The headers alone tell the same.
+        auto probe = gfx::probeJPEG(withExifOrientation(*plain, v, order));
+        ASSERT_TRUE(probe);
+        EXPECT_EQ(probe->orientation, codeForExif[v]);
+        EXPECT_EQ(probe->width, 8);
+        EXPECT_EQ(probe->height, 8);
     }
+    EXPECT_FALSE(gfx::probeJPEG(*gfx::encodePNG(gradient(8, 8, true))));
+    EXPECT_FALSE(gfx::probeJPEG(Bytes(plain->begin(), plain->begin() + 20)));
     auto bogus = gfx::decodeImage(withExifOrientation(*plain, 9, EXIF_BYTE_ORDER_INTEL));
     ASSERT_TRUE(bogus);
     EXPECT_EQ(bogus.image->orientation(), 0);
