@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
@@ -71,19 +72,16 @@ std::vector<int> flareIDs() {
     return ids;
 }
 
-void BM_Floor(benchmark::State& state) {
+void runFloor() {
     const std::string path = photoPath();
-    for (auto _ : state) {
-        gfx::DecodeResult decoded = gfx::decodeImageFile(path);
-        gfx::Image resized = gfx::resizeImageToFit(*decoded.image, {4096, 4096}, gfx::Quality::High);
-        auto bytes = gfx::encodeJPEG(resized, 1.0f);
-        foundation::FileSystem::writeFileAtomically(dir().file("floor.jpg"), *bytes);
-        benchmark::DoNotOptimize(bytes->data());
-    }
+    gfx::DecodeResult decoded = gfx::decodeImageFile(path);
+    gfx::Image resized = gfx::resizeImageToFit(*decoded.image, {4096, 4096}, gfx::Quality::High);
+    auto bytes = gfx::encodeJPEG(resized, 1.0f);
+    foundation::FileSystem::writeFileAtomically(dir().file("floor.jpg"), *bytes);
+    benchmark::DoNotOptimize(bytes->data());
 }
-BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_Export(benchmark::State& state) {
+ExportCommand::Options exportOptions() {
     static const std::vector<int> ids = flareIDs();
     ExportCommand::Options options;
     options.output = dir().file("export.jpg");
@@ -92,7 +90,18 @@ void BM_Export(benchmark::State& state) {
     options.seed = 1;
     int y = -200;
     for (int id : ids) options.effects.push_back({id, Point{-150.0 + 30 * (id % 10), double(y += 35)}});
-    state.SetLabel(std::to_string(ids.size()) + " flares");
+    return options;
+}
+
+void BM_Floor(benchmark::State& state) {
+    photoPath();
+    for (auto _ : state) runFloor();
+}
+BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Export(benchmark::State& state) {
+    const ExportCommand::Options options = exportOptions();
+    state.SetLabel(std::to_string(options.effects.size()) + " flares");
     for (auto _ : state) {
         std::string error;
         if (ExportCommand::run(options, error) != 0) {
@@ -103,17 +112,36 @@ void BM_Export(benchmark::State& state) {
 }
 BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Keeps each benchmark's time per iteration for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> times;
+// The floor and the export back to back, five times: this machine's speed
+// drifts within minutes, so the ratio is taken per pair (the median of the
+// five), not between runs minutes apart.
+struct Pair {
+    double floorMs, exportMs;
 };
+std::vector<Pair>& pairs() {
+    static std::vector<Pair> p;
+    return p;
+}
+
+void BM_ExportAgainstFloor(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const ExportCommand::Options options = exportOptions();
+    photoPath();
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        runFloor();
+        const auto t1 = Clock::now();
+        std::string error;
+        if (ExportCommand::run(options, error) != 0) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        const auto t2 = Clock::now();
+        pairs().push_back({std::chrono::duration<double, std::milli>(t1 - t0).count(),
+                           std::chrono::duration<double, std::milli>(t2 - t1).count()});
+    }
+}
+BENCHMARK(BM_ExportAgainstFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 } // namespace
 
@@ -121,13 +149,17 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     if (!std::getenv("ORVANTA_BUNDLE")) setenv("ORVANTA_BUNDLE", ORVANTA_BENCH_BUNDLE, 1);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto floor = reporter.times.find("BM_Floor/real_time");
-    const auto exported = reporter.times.find("BM_Export/real_time");
-    if (floor != reporter.times.end() && exported != reporter.times.end() && floor->second > 0)
-        std::printf("export %.0f ms, floor %.0f ms: %.2fx the floor (goal: 3x or less)\n", exported->second,
-                    floor->second, exported->second / floor->second);
+    benchmark::RunSpecifiedBenchmarks();
+    std::vector<Pair> p = pairs();
+    if (!p.empty()) {
+        std::sort(p.begin(), p.end(),
+                  [](const Pair& a, const Pair& b) { return a.exportMs / a.floorMs < b.exportMs / b.floorMs; });
+        const Pair& median = p[p.size() / 2];
+        std::printf("export %.0f ms, floor %.0f ms: %.2fx the floor (median of %zu pairs, %.2fx to %.2fx; goal: 3x "
+                    "or less)\n",
+                    median.exportMs, median.floorMs, median.exportMs / median.floorMs, p.size(),
+                    p.front().exportMs / p.front().floorMs, p.back().exportMs / p.back().floorMs);
+    }
     benchmark::Shutdown();
     return 0;
 }
