@@ -180,6 +180,13 @@ int ExportCommand::run(const Options& options, std::string& error) {
     std::optional<foundation::Log::Capture> held;
     if (decoding.valid()) held.emplace(true);
     std::unique_ptr<HeadlessLaunch> launch = HeadlessLaunch::start(*profile, launchError);
+    // The effects' pictures decode on workers from here on, while the photo
+    // still decodes and while it is installed.
+    if (launch) {
+        std::vector<int> effectIDs;
+        for (const Effect& effect : options.effects) effectIDs.push_back(effect.effectID);
+        LayerElementFactory::prefetchRecipeImages(effectIDs);
+    }
     // While the photo still decodes: the storage of the installed photo and
     // of the composed picture (both the photo's size at the tier's edge).
     if (launch && probe) {
@@ -216,11 +223,6 @@ int ExportCommand::run(const Options& options, std::string& error) {
         }
     }
     if (options.seed) foundation::RandomSource::shared().seed(*options.seed);
-    // The effects' pictures decode on workers while the photo is installed.
-    std::vector<int> effectIDs;
-    for (const Effect& effect : options.effects) effectIDs.push_back(effect.effectID);
-    LayerElementFactory::prefetchRecipeImages(effectIDs);
-
     if (photo) {
         hub.setMainImage(std::move(*photo));
     } else if (!hub.setStartImage()) {
