@@ -79,6 +79,8 @@ void runFloor() {
     auto bytes = gfx::encodeJPEG(resized, 1.0f);
     foundation::FileSystem::writeFileAtomically(dir().file("floor.jpg"), *bytes);
     benchmark::DoNotOptimize(bytes->data());
+    // As the export does at its end: the next run starts without kept memory.
+    gfx::Image::releaseRecycledPixels();
 }
 
 ExportCommand::Options exportOptions() {
@@ -112,9 +114,9 @@ void BM_Export(benchmark::State& state) {
 }
 BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The floor and the export back to back, five times: this machine's speed
-// drifts within minutes, so the ratio is taken per pair (the median of the
-// five), not between runs minutes apart.
+// The export between two floors, five times: this machine's speed drifts
+// within minutes, so each export is set against the mean of the floors just
+// before and just after it, and the ratio is the median of the five.
 struct Pair {
     double floorMs, exportMs;
 };
@@ -127,6 +129,9 @@ void BM_ExportAgainstFloor(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     const ExportCommand::Options options = exportOptions();
     photoPath();
+    auto ms = [](Clock::time_point a, Clock::time_point b) {
+        return std::chrono::duration<double, std::milli>(b - a).count();
+    };
     for (auto _ : state) {
         const auto t0 = Clock::now();
         runFloor();
@@ -137,8 +142,9 @@ void BM_ExportAgainstFloor(benchmark::State& state) {
             break;
         }
         const auto t2 = Clock::now();
-        pairs().push_back({std::chrono::duration<double, std::milli>(t1 - t0).count(),
-                           std::chrono::duration<double, std::milli>(t2 - t1).count()});
+        runFloor();
+        const auto t3 = Clock::now();
+        pairs().push_back({(ms(t0, t1) + ms(t2, t3)) / 2, ms(t1, t2)});
     }
 }
 BENCHMARK(BM_ExportAgainstFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
@@ -155,8 +161,8 @@ int main(int argc, char** argv) {
         std::sort(p.begin(), p.end(),
                   [](const Pair& a, const Pair& b) { return a.exportMs / a.floorMs < b.exportMs / b.floorMs; });
         const Pair& median = p[p.size() / 2];
-        std::printf("export %.0f ms, floor %.0f ms: %.2fx the floor (median of %zu pairs, %.2fx to %.2fx; goal: 3x "
-                    "or less)\n",
+        std::printf("export %.0f ms, floor %.0f ms: %.2fx the floor (median of %zu, %.2fx to %.2fx; goal: 3x or "
+                    "less)\n",
                     median.exportMs, median.floorMs, median.exportMs / median.floorMs, p.size(),
                     p.front().exportMs / p.front().floorMs, p.back().exportMs / p.back().floorMs);
     }
