@@ -52,13 +52,6 @@ bool isJPEG(const Bytes& d) {
     return d.size() >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF;
 }
 
-bool allOpaque(const Image& img) {
-    const uint8_t* p = img.data();
-    for (size_t i = 3; i < img.byteCount(); i += 4)
-        if (p[i] != 255) return false;
-    return true;
-}
-
 // The image as it should be written: orientation applied and straight colour
 // (or, with `overBlack`, colour composited over black, which for premultiplied
 // data is the colour as stored). Opaque pictures need no conversion.
@@ -68,7 +61,7 @@ const Image& prepareForEncoding(const Image& in, bool overBlack, bool& opaque, I
         scratch = in.oriented();
         img = &scratch;
     }
-    opaque = allOpaque(*img);
+    opaque = img->isOpaque();
     if (opaque || img->premultiplied() == overBlack) return *img;
     if (img != &scratch) scratch = *img;
     if (overBlack)
