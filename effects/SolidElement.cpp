@@ -5,6 +5,7 @@
 
 #include "platform/engine/Director.h"
 #include "platform/engine/GLProgram.h"
+#include "platform/engine/QuadBatch.h"
 #include "platform/engine/ShaderCache.h"
 #include "platform/foundation/Log.h"
 #include "platform/gl/StateCache.h"
@@ -178,6 +179,8 @@ engine::GLProgramPtr SolidElement::buildObjectProgram(unsigned stages) {
     }
     if (!ok) return nullptr;
     program->updateUniforms();
+    // Without any stage the object program is the colour times the texture.
+    if (stages == 0) program->declareOutput(engine::GLProgram::Output::ColorTimesTexture);
     return program;
 }
 
@@ -238,8 +241,15 @@ void SolidElement::draw() {
     }
     const auto& program = shaderProgram();
     if (!program) return;
-    auto& cache = gl::StateCache::shared();
     engine::BlendFunc blend = blendFunc();
+    if (program->output() == engine::GLProgram::Output::ColorTimesTexture) {
+        // No stage, no uniform of its own: drawn as a sprite quad.
+        engine::QuadBatch& batch = engine::QuadBatch::shared();
+        batch.add(*program, texture_->name(), blend, quad_, engine::currentMVP());
+        if (engine::Node::visitDepth() == 0) batch.flush();
+        return;
+    }
+    auto& cache = gl::StateCache::shared();
     cache.blendFunc(blend.src, blend.dst);
     cache.enableVertexAttribs(gl::VertexAttribPosColorTex);
 

@@ -78,6 +78,12 @@ public:
     enum class Output { Other, ColorTimesTexture, ColorWithTextureAlpha };
     bool hasStandardVertexShader() const { return standardVertex_; }
     Output output() const { return output_; }
+    // For a program whose fragment stage is known to compute what one of the
+    // standard ones does (a variant of another shader with its stages left
+    // out); ignored without the standard vertex shader.
+    void declareOutput(Output output) {
+        if (standardVertex_) output_ = output;
+    }
     GLint samplerLocation() const { return samplerLocation_; }
 
 private:

@@ -98,7 +98,9 @@ TEST_F(ShadedElementTest, DefaultRecordsAndClearMaskDrawLikeAPlainSprite) {
                                 ->program());
     EXPECT_EQ(draw.program, element->shaderProgram()->program());
     EXPECT_EQ(draw.texture0, element->texture()->name());
-    EXPECT_EQ(draw.texture1, element->mask()->texture()->name());
+    // Without a stage the program is the colour times the texture, and the
+    // quad goes out as a sprite's does (cut where the picture adds nothing).
+    EXPECT_EQ(element->shaderProgram()->output(), engine::GLProgram::Output::ColorTimesTexture);
     EXPECT_EQ(draw.blendSrc, GLenum(GL_ONE));
     EXPECT_EQ(draw.blendDst, GLenum(GL_ONE_MINUS_SRC_ALPHA));
 
@@ -148,7 +150,15 @@ TEST_F(ShadedElementTest, FragmentStageAppliesSaturationGammaFogAndMask) {
         auto element = place<SolidElement>(c.file);
         ASSERT_NE(element, nullptr);
         c.set(*element);
+        gl::StateCache::shared().resetLog();
         EXPECT_TRUE(pixelNear(drawnPixel(32, 32, {0, 0, 80, 255}), c.expected, 3));
+        if (std::string(c.name) == "defaults") continue;
+        // A program with a stage draws the element's own strip, the mask on unit 1.
+        EXPECT_EQ(element->shaderProgram()->output(), engine::GLProgram::Output::Other);
+        const auto& draw = gl::StateCache::shared().drawLog().back();
+        EXPECT_EQ(draw.program, element->shaderProgram()->program());
+        EXPECT_EQ(draw.texture1, element->mask()->texture()->name());
+        EXPECT_EQ(draw.mode, GLenum(GL_TRIANGLE_STRIP));
     }
 }
 
