@@ -109,6 +109,11 @@ bool AppDelegate::setStartImage() {
     return true;
 }
 
+Size AppDelegate::installedPixelSize(Size shownPixels) const {
+    const double edge = edgeForTier(resolutionSupported());
+    return gfx::aspectFitPixelSize(shownPixels, {edge, edge});
+}
+
 int AppDelegate::edgeForTier(int32_t tier) {
     switch (tier) {
     case 0: return 1024;
@@ -133,12 +138,13 @@ void AppDelegate::restoreMainImage(gfx::Image image) {
     const Size shown = image.pointSize();
     const bool turned = countsAsTurned(image.orientation(), shown.width, shown.height);
     const double edge = edgeForTier(resolutionSupported());
+    const Size installed = installedPixelSize(image.orientedPixelSize());
 
     // Upright, opaque (drawn over black, as into a bitmap without alpha). An
     // upright opaque photo of the tier's size is that already.
     gfx::Image resized;
     if (image.orientation() == gfx::OrientationUp && image.isOpaque() &&
-        gfx::aspectFitPixelSize(image, {edge, edge}) == Size(image.width(), image.height())) {
+        installed == Size(image.width(), image.height())) {
         resized = std::move(image);
     } else {
         resized = gfx::resizeImageToFit(image, {edge, edge}, gfx::Quality::High);

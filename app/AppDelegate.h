@@ -85,6 +85,9 @@ public:
 
     // The tier's edge: 1024, 2048, 3072, 4096 for tiers 0-3, else 1024.
     static int edgeForTier(int32_t tier);
+    // The pixel size setMainImage installs a photo shown `shownPixels` large
+    // at: fitted to the edge of this hub's tier, aspect kept.
+    Size installedPixelSize(Size shownPixels) const;
     // Whether a photo of orientation code o and displayed size w x h counts
     // as turned (the fit then measures its height against the view width).
     static bool countsAsTurned(int orientation, double width, double height);

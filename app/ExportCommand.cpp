@@ -19,8 +19,6 @@
 #include "platform/foundation/RandomSource.h"
 #include "platform/foundation/WorkerPool.h"
 #include "platform/graphics/ImageCodec.h"
-#include "platform/graphics/ImageOrientation.h"
-#include "platform/graphics/ImageResize.h"
 #include "platform/services/DeviceProfile.h"
 
 namespace {
@@ -190,10 +188,7 @@ int ExportCommand::run(const Options& options, std::string& error) {
     // While the photo still decodes: the storage of the installed photo and
     // of the composed picture (both the photo's size at the tier's edge).
     if (launch && probe) {
-        const double edge = AppDelegate::edgeForTier(launch->hub().resolutionSupported());
-        const Size shown = gfx::orientationSwapsSides(probe->orientation) ? Size(probe->height, probe->width)
-                                                                           : Size(probe->width, probe->height);
-        const Size installed = gfx::aspectFitPixelSize(shown, {edge, edge});
+        const Size installed = launch->hub().installedPixelSize(probe->orientedPixelSize());
         for (int i = 0; i < 2; ++i)
             engine::Texture2D::reserveStorage(static_cast<int>(installed.width), static_cast<int>(installed.height));
     }

@@ -163,22 +163,14 @@ void SolidElement::setCustomProperties() {
 // nothing, so the variant follows the blur, the mask, the saturation and the
 // gamma (each variant built once, when first needed).
 engine::GLProgramPtr SolidElement::buildObjectProgram(unsigned stages) {
-    auto program = std::make_shared<engine::GLProgram>();
     std::string source;
     if (stages & kBlurStage) source += "#define BLUR 1\n";
     if (stages & kMaskStage) source += "#define MASK 1\n";
     if (stages & kSaturationStage) source += "#define SATURATION 1\n";
     if (stages & kGammaStage) source += "#define GAMMA 1\n";
     source += kObjectElementFrag;
-    bool ok = program->initWithSources(engine::shaders::kPositionTextureColorVert, source);
-    if (ok) {
-        program->addAttribute(engine::kAttributeNamePosition, engine::kVertexAttribPosition);
-        program->addAttribute(engine::kAttributeNameTexCoord, engine::kVertexAttribTexCoords);
-        program->addAttribute(engine::kAttributeNameColor, engine::kVertexAttribColor);
-        ok = program->link();
-    }
-    if (!ok) return nullptr;
-    program->updateUniforms();
+    engine::GLProgramPtr program = engine::GLProgram::build(engine::shaders::kPositionTextureColorVert, source);
+    if (!program) return nullptr;
     // Without any stage the object program is the colour times the texture.
     if (stages == 0) program->declareOutput(engine::GLProgram::Output::ColorTimesTexture);
     return program;

@@ -209,14 +209,7 @@ engine::GLProgramPtr TZImage::buildPhotoProgram(unsigned stages) const {
         if (end == std::string::npos) defines.insert(0, "\n");
     }
     source.insert(at, defines);
-    auto program = std::make_shared<engine::GLProgram>();
-    if (!program->initWithSources(engine::shaders::kPositionTextureColorVert, source)) return nullptr;
-    program->addAttribute(engine::kAttributeNamePosition, engine::kVertexAttribPosition);
-    program->addAttribute(engine::kAttributeNameColor, engine::kVertexAttribColor);
-    program->addAttribute(engine::kAttributeNameTexCoord, engine::kVertexAttribTexCoords);
-    if (!program->link()) return nullptr;
-    program->updateUniforms();
-    return program;
+    return engine::GLProgram::build(engine::shaders::kPositionTextureColorVert, source);
 }
 
 // The stages the uniforms set in draw() need, by the same values.

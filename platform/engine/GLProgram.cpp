@@ -38,17 +38,19 @@ std::string programLog(GLuint program) {
 }
 } // namespace
 
-std::shared_ptr<GLProgram> GLProgram::createWithSources(const std::string& vsh, const std::string& fsh) {
+std::shared_ptr<GLProgram> GLProgram::build(const std::string& vsh, const std::string& fsh) {
     auto p = std::make_shared<GLProgram>();
-    if (p->initWithSources(vsh, fsh)) {
-        p->addAttribute(kAttributeNamePosition, kVertexAttribPosition);
-        p->addAttribute(kAttributeNameColor, kVertexAttribColor);
-        p->addAttribute(kAttributeNameTexCoord, kVertexAttribTexCoords);
-        if (p->link()) {
-            p->updateUniforms();
-            return p;
-        }
-    }
+    if (!p->initWithSources(vsh, fsh)) return nullptr;
+    p->addAttribute(kAttributeNamePosition, kVertexAttribPosition);
+    p->addAttribute(kAttributeNameColor, kVertexAttribColor);
+    p->addAttribute(kAttributeNameTexCoord, kVertexAttribTexCoords);
+    if (!p->link()) return nullptr;
+    p->updateUniforms();
+    return p;
+}
+
+std::shared_ptr<GLProgram> GLProgram::createWithSources(const std::string& vsh, const std::string& fsh) {
+    if (auto p = build(vsh, fsh)) return p;
     ORV_LOG("GLProgram: using %s instead", kShaderPositionTextureColor);
     return ShaderCache::sharedShaderCache().programForKey(kShaderPositionTextureColor);
 }

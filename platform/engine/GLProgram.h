@@ -35,6 +35,8 @@ public:
     // standard "ShaderPositionTextureColor" program is returned instead.
     static std::shared_ptr<GLProgram> createWithSources(const std::string& vertexSource,
                                                         const std::string& fragmentSource);
+    // The same steps, null on failure (the driver's log written).
+    static std::shared_ptr<GLProgram> build(const std::string& vertexSource, const std::string& fragmentSource);
     // Step by step: compile (false on failure, logged), addAttribute, link
     // (false on failure, logged), updateUniforms.
     GLProgram() = default;

@@ -18,6 +18,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/WorkerPool.h"
+#include "platform/graphics/ImageOrientation.h"
 
 namespace gfx {
 
@@ -281,6 +282,11 @@ DecodeResult decodeJPEG(const Bytes& data, bool premultiply) {
         return failure("JPEG decode failed: out of memory");
     }
     return r;
+}
+
+Size ImageProbe::orientedPixelSize() const {
+    if (orientationSwapsSides(orientation)) return {double(height), double(width)};
+    return {double(width), double(height)};
 }
 
 std::optional<ImageProbe> probeJPEG(const Bytes& data) {

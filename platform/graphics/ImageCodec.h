@@ -45,6 +45,8 @@ DecodeResult decodePNG(const Bytes& data, bool premultiply = false);
 struct ImageProbe {
     int width = 0, height = 0;
     int orientation = OrientationUp;
+    // As shown (sides swapped for the quarter-turn codes), like Image's.
+    Size orientedPixelSize() const;
 };
 std::optional<ImageProbe> probeJPEG(const Bytes& data);
 DecodeResult decodeJPEG(const Bytes& data, bool premultiply = false);

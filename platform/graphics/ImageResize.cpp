@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <thread>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 #include <vector>
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/WorkerPool.h"
 #include "platform/graphics/ImageCodec.h"
 
 namespace gfx {
@@ -206,24 +206,20 @@ Image nearest(const Image& in, int outW, int outH) {
     return out;
 }
 
-// Runs body(y0, y1) over row bands on a few threads when the work is large.
+// Runs body(y0, y1) over row bands on the worker pool when the work is large.
 template <typename F>
 void forRows(int rows, double work, F body) {
-    const unsigned cores = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
-    const int bands = work < 2e6 ? 1 : std::min<int>(int(cores), rows);
+    auto& pool = foundation::WorkerPool::shared();
+    const int bands = work < 2e6 ? 1 : std::min<int>(int(pool.threadCount()) + 1, rows);
     if (bands <= 1) {
         body(0, rows);
         return;
     }
-    std::vector<std::thread> threads;
-    threads.reserve(bands - 1);
     const int per = (rows + bands - 1) / bands;
-    for (int b = 1; b < bands; ++b) {
-        const int y0 = b * per, y1 = std::min(rows, y0 + per);
-        if (y0 < y1) threads.emplace_back([=] { body(y0, y1); });
-    }
-    body(0, std::min(rows, per));
-    for (auto& th : threads) th.join();
+    pool.forEach(size_t(bands), [&](size_t b) {
+        const int y0 = int(b) * per, y1 = std::min(rows, y0 + per);
+        if (y0 < y1) body(y0, y1);
+    });
 }
 
 bool opaque(const Image& img) {
