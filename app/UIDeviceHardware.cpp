@@ -1,12 +1,10 @@
 #include "app/UIDeviceHardware.h"
 
-#include <EGL/egl.h>
-#include <EGL/eglext.h>
-
 #include <algorithm>
 #include <initializer_list>
 #include <utility>
 
+#include "platform/gl/Context.h"
 #include "platform/services/DeviceProfile.h"
 
 using services::DeviceIdiom;
@@ -103,33 +101,4 @@ bool UIDeviceHardware::supportsFullRes() const {
     return false;
 }
 
-bool UIDeviceHardware::checkES2() const {
-    // A display initialised here stays initialised: the drawing layer may be
-    // using the same one.
-    EGLDisplay display = EGL_NO_DISPLAY;
-    auto getPlatformDisplay =
-        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-    if (getPlatformDisplay) display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    if (display == EGL_NO_DISPLAY) display = eglGetDisplay(EGL_DEFAULT_DISPLAY);
-    if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr)) return false;
-
-    const EGLenum previousApi = eglQueryAPI();
-    eglBindAPI(EGL_OPENGL_ES_API);
-    // No surface is made, so any surface type will do.
-    const EGLint configAttribs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_SURFACE_TYPE, 0, EGL_NONE};
-    EGLConfig config = nullptr;
-    EGLint count = 0;
-    EGLContext context = EGL_NO_CONTEXT;
-    if (eglChooseConfig(display, configAttribs, &config, 1, &count) && count > 0) {
-        const EGLint contextAttribs[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
-        context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttribs);
-    }
-    const bool created = context != EGL_NO_CONTEXT;
-    if (created) {
-        if (eglGetCurrentContext() == context)
-            eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-        eglDestroyContext(display, context);
-    }
-    eglBindAPI(previousApi);
-    return created;
-}
+bool UIDeviceHardware::checkES2() const { return gl::Context::canCreateES2(); }

@@ -23,38 +23,70 @@ std::string eglErrorText(const char* what) {
 Context* Context::current() { return g_current; }
 void Context::setCurrent(Context* c) { g_current = c; }
 
+namespace {
+// The display of Mesa's surfaceless platform, not yet initialised; none when
+// the platform is missing.
+EGLDisplay surfacelessDisplay(std::string* error) {
+    const char* clientExts = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+    if (!clientExts || !std::strstr(clientExts, "EGL_MESA_platform_surfaceless")) {
+        if (error) *error = "EGL: the surfaceless platform is not available";
+        return EGL_NO_DISPLAY;
+    }
+    auto getPlatformDisplay =
+        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    if (!getPlatformDisplay) {
+        if (error) *error = "EGL: eglGetPlatformDisplayEXT is missing";
+        return EGL_NO_DISPLAY;
+    }
+    EGLDisplay dpy = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (dpy == EGL_NO_DISPLAY && error) *error = eglErrorText("eglGetPlatformDisplay");
+    return dpy;
+}
+
+// A GLES 2.0 context on an initialised display with the ES API bound: an
+// RGBA8 config when there is one, else none (nothing is drawn to a surface).
+EGLContext createES2Context(EGLDisplay dpy) {
+    const EGLint configAttribs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
+                                    EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
+                                    EGL_NONE};
+    EGLConfig config = nullptr;
+    EGLint numConfigs = 0;
+    if (!eglChooseConfig(dpy, configAttribs, &config, 1, &numConfigs) || numConfigs < 1)
+        config = EGL_NO_CONFIG_KHR;
+    const EGLint contextAttribs[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+    return eglCreateContext(dpy, config, EGL_NO_CONTEXT, contextAttribs);
+}
+} // namespace
+
+bool Context::canCreateES2() {
+    EGLDisplay dpy = surfacelessDisplay(nullptr);
+    if (dpy == EGL_NO_DISPLAY) dpy = eglGetDisplay(EGL_DEFAULT_DISPLAY);
+    // The display stays initialised: a context of the engine may be using it.
+    if (dpy == EGL_NO_DISPLAY || !eglInitialize(dpy, nullptr, nullptr)) return false;
+    const EGLenum previousApi = eglQueryAPI();
+    eglBindAPI(EGL_OPENGL_ES_API);
+    EGLContext ctx = createES2Context(dpy);
+    const bool created = ctx != EGL_NO_CONTEXT;
+    if (created) eglDestroyContext(dpy, ctx);
+    eglBindAPI(previousApi);
+    return created;
+}
+
 std::unique_ptr<HeadlessContext> HeadlessContext::create(std::string* error) {
     auto fail = [&](const std::string& msg) -> std::unique_ptr<HeadlessContext> {
         if (error) *error = msg;
         return nullptr;
     };
-    const char* clientExts = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
-    if (!clientExts || !std::strstr(clientExts, "EGL_MESA_platform_surfaceless"))
-        return fail("EGL: the surfaceless platform is not available");
-
-    auto getPlatformDisplay =
-        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-    if (!getPlatformDisplay) return fail("EGL: eglGetPlatformDisplayEXT is missing");
-    EGLDisplay dpy = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    if (dpy == EGL_NO_DISPLAY) return fail(eglErrorText("eglGetPlatformDisplay"));
+    std::string why;
+    EGLDisplay dpy = surfacelessDisplay(&why);
+    if (dpy == EGL_NO_DISPLAY) return fail(why);
     EGLint major = 0, minor = 0;
     if (!eglInitialize(dpy, &major, &minor)) return fail(eglErrorText("eglInitialize"));
     if (!eglBindAPI(EGL_OPENGL_ES_API)) {
         eglTerminate(dpy);
         return fail(eglErrorText("eglBindAPI"));
     }
-
-    const EGLint configAttribs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
-                                    EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
-                                    EGL_NONE};
-    EGLConfig config = nullptr;
-    EGLint numConfigs = 0;
-    if (!eglChooseConfig(dpy, configAttribs, &config, 1, &numConfigs) || numConfigs < 1) {
-        // Contexts without a config are fine when nothing is drawn to a surface.
-        config = EGL_NO_CONFIG_KHR;
-    }
-    const EGLint contextAttribs[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
-    EGLContext ctx = eglCreateContext(dpy, config, EGL_NO_CONTEXT, contextAttribs);
+    EGLContext ctx = createES2Context(dpy);
     if (ctx == EGL_NO_CONTEXT) {
         std::string msg = eglErrorText("eglCreateContext");
         eglTerminate(dpy);

@@ -14,6 +14,9 @@ public:
     virtual bool makeCurrent() = 0;
     // The context made current last through this interface, or null.
     static Context* current();
+    // Whether this machine's EGL can make a GLES 2.0 context (one is made
+    // and destroyed; the current context stays current).
+    static bool canCreateES2();
 
 protected:
     static void setCurrent(Context* c);

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
-#include <regex>
 
 #include "effects/TZImage.h"
 #include "platform/engine/FileUtils.h"
@@ -15,6 +14,7 @@
 #include "platform/foundation/Log.h"
 #include "tests/engine/EngineFixture.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/TextShape.h"
 
 using engine::RenderTexture;
 using testsupport::imagePixel;
@@ -307,9 +307,8 @@ TEST_F(TZImageTest, TextureKeysComeFromACounterNotTheImagesAddress) {
     slot.emplace(solidImage(4, 4, 0, 0, 255, 255));  // same storage, new picture
     auto second = TZImage::spriteWithCGImage(*slot);
 
-    const std::regex hex("[0-9A-F]{8}");
-    EXPECT_TRUE(std::regex_match(first->textureKey(), hex)) << first->textureKey();
-    EXPECT_TRUE(std::regex_match(second->textureKey(), hex)) << second->textureKey();
+    EXPECT_TRUE(testsupport::matchesShape(first->textureKey(), "XXXXXXXX")) << first->textureKey();
+    EXPECT_TRUE(testsupport::matchesShape(second->textureKey(), "XXXXXXXX")) << second->textureKey();
     EXPECT_NE(first->textureKey(), second->textureKey());
     auto& cache = engine::TextureCache::sharedTextureCache();
     EXPECT_EQ(cache.textureForKey(first->textureKey()), first->texture());

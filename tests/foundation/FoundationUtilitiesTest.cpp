@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <optional>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -14,6 +13,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/UUID.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/TextShape.h"
 
 using foundation::Bytes;
 using foundation::Date;
@@ -56,11 +56,11 @@ Date local(int year, int month, int day, int hour, int minute = 0) {
 } // namespace
 
 TEST(UUID, UpperCaseVersionFourStringsAreDistinct) {
-    const std::regex form("^[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}$");
     std::set<std::string> seen;
     for (int i = 0; i < 200; ++i) {
         std::string s = foundation::UUID::newString();
-        EXPECT_TRUE(std::regex_match(s, form)) << s;
+        EXPECT_TRUE(testsupport::matchesShape(s, "XXXXXXXX-XXXX-4XXX-XXXX-XXXXXXXXXXXX")) << s;
+        EXPECT_TRUE(s.size() > 19 && std::string_view("89AB").find(s[19]) != std::string_view::npos) << s;
         seen.insert(s);
     }
     EXPECT_EQ(seen.size(), 200u);

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <regex>
 #include <set>
 
 #include "platform/services/DeviceProfile.h"
 #include "tests/support/DeviceProfiles.h"
+#include "tests/support/TextShape.h"
 
 using services::DeviceIdiom;
 using services::DeviceOrientation;
@@ -76,11 +76,11 @@ TEST(DeviceProfile, KnownModelsHaveTheirScreens) {
 TEST(DeviceProfile, TableIsConsistent) {
     // Every entry is a well-formed model string, listed once, portrait, with
     // the idiom its product line implies.
-    const std::regex form(R"((iPhone|iPod|iPad)[0-9]+,[0-9]+)");
     std::set<std::string> seen;
     for (const std::string& m : DeviceProfile::knownModels()) {
         SCOPED_TRACE(m);
-        EXPECT_TRUE(std::regex_match(m, form));
+        EXPECT_TRUE(testsupport::matchesShape(m, "iPhone9,9") || testsupport::matchesShape(m, "iPod9,9") ||
+                    testsupport::matchesShape(m, "iPad9,9"));
         EXPECT_TRUE(seen.insert(m).second) << "listed twice";
         auto p = DeviceProfile::forModel(m);
         ASSERT_TRUE(p);
