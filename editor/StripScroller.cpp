@@ -1,6 +1,7 @@
 #include "editor/StripScroller.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/engine/Director.h"
 
@@ -15,7 +16,22 @@ void StripScroller::setScrollLayer(const std::shared_ptr<Node>& layer) {
     layer_ = layer;
     if (!layer) return;
     lastX_ = float(layer->position().x);
-    layer->schedule(kTickKey, [this](float) { tick(); }, kTickInterval);
+    pending_ = 0;
+    layer->schedule(kTickKey, [this](float since) { advance(since); }, kTickInterval);
+}
+
+// The scheduler fires at most once a frame: frames slower than a tick run the
+// ticks they spanned, so that the strip coasts alike at any frame rate.
+void StripScroller::advance(float since) {
+    pending_ += double(since);
+    const double interval = double(kTickInterval);
+    int ticks = int(std::floor((pending_ + 1e-5) / interval));
+    pending_ -= ticks * interval;
+    if (ticks > kMaxTicksPerFrame) {
+        ticks = kMaxTicksPerFrame;  // after a stall the strip does not jump
+        pending_ = 0;
+    }
+    for (int i = 0; i < ticks; ++i) tick();
 }
 
 float StripScroller::minimumX() const {

@@ -1,8 +1,8 @@
 #pragma once
 // Drag and coast of an icon strip: the layer that carries the strip follows
 // one finger sideways inside its touch band and, once let go, keeps moving by
-// its last velocity, decaying 1 % a tick. Ticks come every 0.02 seconds from
-// the scheduler, whatever the frame rate. The layer's x stays within
+// its last velocity, decaying 1 % a tick. Ticks come every 0.02 seconds of
+// the scheduler's time, whatever the frame rate. The layer's x stays within
 // [window width - lensMenuWidth - paddingRight, 0], at 0 when the content is
 // narrower than the window.
 //
@@ -21,6 +21,7 @@ public:
     static constexpr float kDragVelocityFactor = 0.5f;
     static constexpr float kDecay = 0.99f;
     static constexpr const char* kTickKey = "stripScrollTick";
+    static constexpr int kMaxTicksPerFrame = 8;
 
     StripScroller() = default;
     ~StripScroller();
@@ -60,11 +61,13 @@ public:
 
 private:
     bool inBand(Point p) const;
+    void advance(float since);
 
     std::weak_ptr<engine::Node> layer_;
     Rect band_;
     std::optional<int> dragging_;  // the touch that drags
     float lastX_ = 0, xVel_ = 0;
+    double pending_ = 0;  // seconds not yet ticked
     int32_t lensMenuWidth_ = 0;
     float paddingRight_ = 0;
     bool enabled_ = true;
