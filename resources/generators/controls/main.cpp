@@ -185,9 +185,11 @@ std::function<void(cairo_t*, double, double)> frame(double light, double radius)
     };
 }
 
-void drawDisabled(cairo_t* cr, double, double) {
+// Dark, translucent, with the icon frame's rounding.
+void drawDisabled(cairo_t* cr, double w, double h) {
     cairo_set_source_rgba(cr, 0.03, 0.03, 0.035, 0.62);
-    cairo_paint(cr);
+    roundedRect(cr, 1, 1, w - 2, h - 2, 5.5);
+    cairo_fill(cr);
 }
 
 std::vector<Picture> pictures() {
@@ -199,9 +201,9 @@ std::vector<Picture> pictures() {
         {"thumbGlow.png", 32, 32, Blend::Additive, nullptr, fillGlow},
         {"colorWheel.png", 160, 160, Blend::Normal, nullptr, fillWheel},
         {"colorThumb.png", 20, 20, Blend::Normal, drawColorThumb, nullptr},
-        {"lensIconBorder.png", 72, 72, Blend::Additive, frame(0.40, 7), nullptr},
-        {"iconBorder.png", 64, 64, Blend::Additive, frame(0.40, 6), nullptr},
-        {"iconLayerDisabled.png", 64, 64, Blend::Normal, drawDisabled, nullptr},
+        {"lensIconBorder.png", 54, 54, Blend::Additive, frame(0.40, 6), nullptr},
+        {"iconBorder.png", 42, 42, Blend::Additive, frame(0.40, 5), nullptr},
+        {"iconLayerDisabled.png", 42, 42, Blend::Normal, drawDisabled, nullptr},
     };
 }
 
