@@ -29,11 +29,7 @@ public:
     const engine::SpritePtr& selectedSprite() const { return selectedSprite_; }
     const engine::LabelPtr& textLabel() const { return textLabel_; }
     const std::string& text() const { return text_; }
-    const engine::SpritePtr& activeImage() const { return activeImage_; }
-    void setActiveImage(const std::string& file) { activeImage_ = engine::Sprite::create(file); }
     bool active() const { return active_; }
-    void setActive() { active_ = true; }
-    void setNormal() { active_ = false; }
 
     // Every part of the icon takes the opacity.
     void setOpacity(uint8_t o) override;
@@ -47,7 +43,7 @@ public:
     static void setChildrenOpacity(engine::Node& node, uint8_t opacity);
 
 private:
-    engine::SpritePtr iconImage_, border_, selectedSprite_, activeImage_;
+    engine::SpritePtr iconImage_, border_, selectedSprite_;
     engine::LabelPtr textLabel_;
     std::string text_;
     bool active_ = false;
