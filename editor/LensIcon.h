@@ -1,0 +1,52 @@
+#pragma once
+// The icon of one effect in the effect picker: picture, additive border, a
+// glow while pressed and a caption hanging below. A completed tap calls the
+// target's operation with the icon. Files that do not load leave their
+// sprite absent; the icon still works.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "editor/TargetAction.h"
+#include "platform/engine/Label.h"
+#include "platform/engine/MenuItem.h"
+
+class LensIcon : public engine::MenuItemImage {
+public:
+    using Invocation = TargetAction<LensIcon>;
+    static constexpr const char* kBorderFile = "lensIconBorder.png";
+    static constexpr const char* kCaptionFont = "HelveticaNeue-Light";
+    static constexpr uint8_t kDisabledOpacity = 127;
+
+    // No caption when `iconText` is none.
+    static std::shared_ptr<LensIcon> itemFromNormalImage(const std::string& normalImage,
+                                                         const std::string& selectedImage,
+                                                         const std::optional<std::string>& iconText, int32_t tag,
+                                                         std::weak_ptr<void> target, Invocation::Selector selector);
+
+    const engine::SpritePtr& iconImage() const { return iconImage_; }
+    const engine::SpritePtr& border() const { return border_; }
+    const engine::SpritePtr& selectedSprite() const { return selectedSprite_; }
+    const engine::LabelPtr& textLabel() const { return textLabel_; }
+    const std::string& text() const { return text_; }
+    bool active() const { return active_; }
+
+    // Every part of the icon takes the opacity.
+    void setOpacity(uint8_t o) override;
+    // Disabled: dimmed; else the glow shows while the icon is pressed.
+    void draw() override;
+
+    // A caption in kCaptionFont at `fontSize` points of texture (divided by
+    // the content scale), hanging `gap` points below an icon `width` wide.
+    static engine::LabelPtr captionLabel(const std::string& text, float fontSize, double width, double gap);
+    // Sets the opacity of every child that has one.
+    static void setChildrenOpacity(engine::Node& node, uint8_t opacity);
+
+private:
+    engine::SpritePtr iconImage_, border_, selectedSprite_;
+    engine::LabelPtr textLabel_;
+    std::string text_;
+    bool active_ = false;
+};
+
+using LensIconPtr = std::shared_ptr<LensIcon>;
