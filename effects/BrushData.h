@@ -5,31 +5,29 @@
 #include <memory>
 #include <vector>
 
+#include "effects/RecordFieldTable.h"
 #include "platform/foundation/Geometry.h"
 #include "platform/foundation/KeyedArchiver.h"
 #include "platform/foundation/KeyedUnarchiver.h"
 
-// Every field, once, in declaration (and archive) order: X(type, name, coder)
-// coder: Points = a list of point values under the field's name; PointXY = two
-//        floats under name+"X" and name+"Y"; F float; I integer; B bool.
-#define TZ_BRUSH_DATA_FIELDS(X)     \
-    X(PointList, points, Points)    \
-    X(Point, startPosition, PointXY) \
-    X(float, viewScale, F)          \
-    X(int32_t, maskMode, I)         \
-    X(bool, eraseMode, B)           \
-    X(float, brushSize, F)          \
-    X(float, brushOpacity, F)       \
-    X(float, brushRotation, F)
+// Every field, once, in declaration order (columns as in RecordFieldTable.h):
+//   X(type, name, coder, archive position)
+#define TZ_BRUSH_DATA_FIELDS(X)         \
+    X(PointList, points, Points, 1)     \
+    X(Point, startPosition, XY, 2)      \
+    X(float, viewScale, F, 3)           \
+    X(int32_t, maskMode, I, 4)          \
+    X(bool, eraseMode, B, 5)            \
+    X(float, brushSize, F, 6)           \
+    X(float, brushOpacity, F, 7)        \
+    X(float, brushRotation, F, 8)
 
 class BrushData : public foundation::Archivable {
 public:
     static constexpr const char* kArchiveClassName = "BrushData";
     using PointList = std::vector<Point>;
 
-#define TZ_BRUSH_DATA_DECLARE(type, name, coder) type name{};
-    TZ_BRUSH_DATA_FIELDS(TZ_BRUSH_DATA_DECLARE)
-#undef TZ_BRUSH_DATA_DECLARE
+    TZ_BRUSH_DATA_FIELDS(RECORD_DECLARE_FIELD)
 
     // An empty stroke with every field zero (the plain base object).
     BrushData() = default;

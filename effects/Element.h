@@ -113,7 +113,9 @@ public:
     void initProperties();
     void setBlendMode(int32_t mode);
     void setSaturation(float saturation);
-    // Steps of setElementProperties without flips, blend mode, e.scaleXY and saturation.
+    // Takes brightness, aspect ratio and artifact brightness from `p` into e,
+    // then applies p's edits as takeEdits does; flips, blend mode, e.scaleXY
+    // and saturation stay as they are.
     void setInitialProperties(const TZElementProperties& p);
 
     // Initial setters: the recipe record and the sprite at once.
@@ -153,11 +155,16 @@ protected:
     // Content scale factor of the director; whether the device is a tablet.
     static float contentScale();
     static bool isTablet();
-    // Steps 2-11 of the designated initializer (records, opacity, scale,
-    // offsets, colour, rotation).
+    // Writes the arguments into the recipe record e0 (with the image name when
+    // `file` is given) and applies it to the sprite: additive blending,
+    // opacity, scale (by the content scale, doubled on a tablet), the vertical
+    // offset (doubled on a tablet, copied into e), colour and rotation.
     void applyRecipe(const std::string* file, float depth, float brightness, float scale, float offsetY,
                      engine::Color4F tint, bool randomize, float aspectRatio, float rotation);
-    // Steps 2-7 of setElementProperties.
+    // Applies the edits `p` (which may be e itself) to e and the sprite:
+    // opacity from both records, scale, the vertical offset scaled by p's
+    // scale (the sprite moves by the change), blur size, and p's tint less
+    // its brightest channel, added to the recipe colour.
     void takeEdits(const TZElementProperties& p);
     void setSpriteColorFromTint();
 

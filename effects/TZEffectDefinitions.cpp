@@ -108,6 +108,43 @@ float TZEffectDefinitions::spreadWalkStep(float depth, float step, int percent) 
     return static_cast<float>(static_cast<double>(depth) - delta);
 }
 
+namespace {
+
+// How the depth moves on after each element of a walk.
+enum class DepthStep {
+    Jittered,          // the spread walk, one percent draw per element
+    JitteredIfSpread,  // the same, only when the spread is above 0
+    EvenIfSpread,      // exactly spread / count, only when the spread is above 0
+};
+
+// The walk of every spread and array: place(depth) count times, from `start`
+// on, stepping the depth after each element. No element and no draw for a
+// count below 1; the draws are taken whether or not an element was made.
+template <class Place>
+void walkDepths(std::int64_t count, float spread, float start, DepthStep rule, Place&& place) {
+    if (count < 1) return;
+    const float step = spread / static_cast<float>(count);
+    float depth = start;
+    for (std::int64_t i = 0; i < count; ++i) {
+        place(depth);
+        if (rule == DepthStep::Jittered || (rule == DepthStep::JitteredIfSpread && spread > 0.0f)) {
+            depth = TZEffectDefinitions::spreadWalkStep(depth, step, TZEffectDefinitions::percentDraw());
+        } else if (rule == DepthStep::EvenIfSpread && spread > 0.0f) {
+            depth -= step;
+        }
+    }
+}
+
+FactoryArgs placement(float depth, float brightness, float scale) {
+    FactoryArgs args;
+    args.depth = depth;
+    args.brightness = brightness;
+    args.scale = scale;
+    return args;
+}
+
+} // namespace
+
 ElementHandle TZEffectDefinitions::make(ElementClass kind, FactoryForm form, const std::string& file,
                                         const FactoryArgs& args) {
     if (!factory_) return ElementHandle::None;
@@ -118,24 +155,15 @@ ElementHandle TZEffectDefinitions::make(ElementClass kind, FactoryForm form, con
 
 void TZEffectDefinitions::walkSpread(ElementClass kind, FactoryForm form, const std::string& file, float brightness,
                                      float scale, int count, float spread, float offset, float offsetY, bool white) {
-    if (count < 1) return;
-    const float step = spread / static_cast<float>(count);
-    float depth = offset;
-    for (int i = 0; i < count; ++i) {
-        FactoryArgs args;
-        args.depth = depth;
-        args.brightness = brightness;
-        args.scale = scale;
+    walkDepths(count, spread, offset, DepthStep::Jittered, [&](float depth) {
+        FactoryArgs args = placement(depth, brightness, scale);
         args.offsetY = offsetY;
         args.randomize = form == FactoryForm::OffsetYRandomize;
         ElementHandle element = make(kind, form, file, args);
-        if (element != ElementHandle::None) {
-            if (white) factory_->setInitialColor(element, engine::Color3B{255, 255, 255});
-            factory_->add(element);
-        }
-        // The draw is taken whether or not the element could be made.
-        depth = spreadWalkStep(depth, step, percentDraw());
-    }
+        if (element == ElementHandle::None) return;
+        if (white) factory_->setInitialColor(element, engine::Color3B{255, 255, 255});
+        factory_->add(element);
+    });
 }
 
 void TZEffectDefinitions::createPolySpread2(const std::string& file, float brightness, float scale, bool wide,
@@ -168,13 +196,11 @@ void TZEffectDefinitions::variedArray(ElementClass kind, bool alwaysVaryColor, c
                                       float brightness, float scale, engine::Color4F tint, float aspectRatio,
                                       std::int64_t count, float spread, float depth, float colorVariance,
                                       float scaleVariance) {
-    if (count < 1) return;
     const float scaleMin = 1.0f - scaleVariance * 0.5f;
     const float scaleWidth = scaleVariance;
     const float colorMin = 1.0f - colorVariance * 0.75f;
     const float colorWidth = colorVariance * 1.5f;
-    const float step = spread / static_cast<float>(count);
-    for (std::int64_t i = 0; i < count; ++i) {
+    walkDepths(count, spread, depth, DepthStep::Jittered, [&](float elementDepth) {
         const float u0 = unitDraw();
         const float elementScale = (scaleMin + scaleWidth * u0) * scale;
         const float u1 = unitDraw();
@@ -187,17 +213,12 @@ void TZEffectDefinitions::variedArray(ElementClass kind, bool alwaysVaryColor, c
             blue = std::min(tint.b * (colorMin + colorWidth * u3), 1.0f);
         }
         const float u4 = unitDraw();
-        FactoryArgs args;
-        args.depth = depth;
-        args.brightness = (colorMin + colorWidth * u4) * brightness;
-        args.scale = elementScale;
-        args.offsetY = 0.0f;
+        FactoryArgs args = placement(elementDepth, (colorMin + colorWidth * u4) * brightness, elementScale);
         args.tint = engine::Color4F{red, green, blue, 1.0f};
         args.aspectRatio = aspectRatio;
         ElementHandle element = make(kind, FactoryForm::OffsetYTintAspectRatio, file, args);
         if (element != ElementHandle::None) factory_->add(element);
-        depth = spreadWalkStep(depth, step, percentDraw());
-    }
+    });
 }
 
 void TZEffectDefinitions::createPolygonArray(const std::string& file, float brightness, float scale,
@@ -225,11 +246,8 @@ void TZEffectDefinitions::createPolyspread(const std::string& file, float bright
                                            bool dense) {
     (void)wide;
     auto place = [&](float depth) {
-        FactoryArgs args;
-        args.depth = depth;
-        args.brightness = brightness;
-        args.scale = scale;
-        ElementHandle element = make(ElementClass::PolygonElement, FactoryForm::Base, file, args);
+        ElementHandle element =
+            make(ElementClass::PolygonElement, FactoryForm::Base, file, placement(depth, brightness, scale));
         if (element != ElementHandle::None) factory_->add(element);
     };
     for (float depth : kPolyspreadDepths) place(depth);
@@ -244,11 +262,8 @@ void TZEffectDefinitions::edgeSpread(const std::array<EdgeSpreadFlare, 8>& flare
                               static_cast<std::uint8_t>((color >> 8) & 0xffu),
                               static_cast<std::uint8_t>(color & 0xffu)};
     for (const EdgeSpreadFlare& flare : flares) {
-        FactoryArgs args;
-        args.depth = flare.depth;
-        args.brightness = brightness;
-        args.scale = scale;
-        ElementHandle element = make(ElementClass::EdgeFlare, FactoryForm::Base, file, args);
+        ElementHandle element =
+            make(ElementClass::EdgeFlare, FactoryForm::Base, file, placement(flare.depth, brightness, scale));
         if (element == ElementHandle::None) continue;
         factory_->setColor(element, rgb);
         factory_->setTriggerIn(element, flare.triggerIn);
@@ -268,21 +283,14 @@ void TZEffectDefinitions::createEdgeSpread2(const std::string& file, float brigh
 
 void TZEffectDefinitions::bokehWalk(const std::string& file, float brightness, float scale, int count, float spread,
                                     float offset, bool jitter, bool rain) {
-    if (count < 1) return;
-    const float step = spread / static_cast<float>(count);
-    float depth = offset;
-    for (int i = 0; i < count; ++i) {
-        FactoryArgs args;
-        args.depth = depth;
-        args.brightness = brightness;
-        args.scale = scale;
-        ElementHandle element = make(ElementClass::Bokeh, FactoryForm::Base, file, args);
-        if (element != ElementHandle::None) {
-            if (rain) factory_->setRotation(element, -45.0f);
-            factory_->add(element);
-        }
-        if (spread > 0.0f) depth = jitter ? spreadWalkStep(depth, step, percentDraw()) : depth - step;
-    }
+    walkDepths(count, spread, offset, jitter ? DepthStep::JitteredIfSpread : DepthStep::EvenIfSpread,
+               [&](float depth) {
+                   ElementHandle element =
+                       make(ElementClass::Bokeh, FactoryForm::Base, file, placement(depth, brightness, scale));
+                   if (element == ElementHandle::None) return;
+                   if (rain) factory_->setRotation(element, -45.0f);
+                   factory_->add(element);
+               });
 }
 
 void TZEffectDefinitions::createBokehSpread(const std::string& file, float brightness, float scale, int count,

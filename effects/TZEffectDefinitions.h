@@ -113,7 +113,8 @@ private:
     bool run(int effectID, RecipeElementFactory& target);
     void runStep(const RecipeStep& step);
     void createElementRow(const RecipeStep& step);
-    // The common walk of the polygon, rotate and dash spreads.
+    // The polygon, rotate and dash spreads: one element at each depth of the
+    // spread walk.
     void walkSpread(ElementClass kind, FactoryForm form, const std::string& file, float brightness, float scale,
                     int count, float spread, float offset, float offsetY, bool white);
     void edgeSpread(const std::array<EdgeSpreadFlare, 8>& flares, const std::string& file, float brightness,

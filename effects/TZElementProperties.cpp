@@ -1,7 +1,5 @@
 #include "effects/TZElementProperties.h"
 
-#include "effects/ArchiveOrder.h"
-
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -13,33 +11,11 @@
 
 namespace {
 
-using T = TZElementProperties;
+using Record = TZElementProperties;
 
-// One archived key: its position, name, coder and field.
-struct ArchivedField {
-    int order;
-    const char* key;
-    char coder;
-    float T::*f;
-    int64_t T::*i;
-    bool T::*b;
-    std::optional<std::string> T::*o;
-};
-
-#define TZ_ARCHIVED_F(n, order) ArchivedField{order, #n, 'F', &T::n, nullptr, nullptr, nullptr},
-#define TZ_ARCHIVED_I(n, order) ArchivedField{order, #n, 'I', nullptr, &T::n, nullptr, nullptr},
-#define TZ_ARCHIVED_B(n, order) ArchivedField{order, #n, 'B', nullptr, nullptr, &T::n, nullptr},
-#define TZ_ARCHIVED_O(n, order) ArchivedField{order, #n, 'O', nullptr, nullptr, nullptr, &T::n},
-#define TZ_ARCHIVED_None(n, order)
-#define TZ_ARCHIVED(type, n, def, init, reset, copy, coder, order, xml) TZ_ARCHIVED_##coder(n, order)
-
-constexpr auto kArchived = sortedByArchiveOrder(
-    std::array<ArchivedField, T::kArchivedKeyCount>{{TZ_ELEMENT_PROPERTIES_FIELDS(TZ_ARCHIVED)}});
-static_assert(archivePositionsAreOneToCount(kArchived), "archive positions must be 1 to 65, each once");
-
-#define TZ_COUNT(...) +1
-static_assert(0 TZ_ELEMENT_PROPERTIES_FIELDS(TZ_COUNT) == 70, "the record has 70 fields");
-#undef TZ_COUNT
+constexpr auto kArchived = archiveTable<Record>({TZ_ELEMENT_PROPERTIES_FIELDS(RECORD_ARCHIVED_FIELD)});
+static_assert(kArchived.size() == Record::kArchivedKeyCount, "the record archives 65 keys");
+static_assert(0 TZ_ELEMENT_PROPERTIES_FIELDS(RECORD_COUNT_FIELD) == 70, "the record has 70 fields");
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
@@ -87,24 +63,12 @@ std::shared_ptr<TZElementProperties> TZElementProperties::zeroed() {
     return std::shared_ptr<TZElementProperties>(new TZElementProperties(ZeroTag{}));
 }
 
-void TZElementProperties::initProperties() {
-#define TZ_INIT_Init(n, def) n = def;
-#define TZ_INIT_Keep(n, def)
-#define TZ_INIT(type, n, def, init, ...) TZ_INIT_##init(n, def)
-    TZ_ELEMENT_PROPERTIES_FIELDS(TZ_INIT)
-#undef TZ_INIT
-#undef TZ_INIT_Keep
-#undef TZ_INIT_Init
-}
+void TZElementProperties::initProperties() { TZ_ELEMENT_PROPERTIES_FIELDS(RECORD_INIT_FIELD) }
 
 void TZElementProperties::resetProperties() {
-#define TZ_RESET_Reset(n, def) n = def;
-#define TZ_RESET_Keep(n, def)
-#define TZ_RESET(type, n, def, init, reset, ...) TZ_RESET_##reset(n, def)
-    TZ_ELEMENT_PROPERTIES_FIELDS(TZ_RESET)
-#undef TZ_RESET
-#undef TZ_RESET_Keep
-#undef TZ_RESET_Reset
+#define TZ_RESET_FIELD(type, n, coder, position, def, init, copy, reset, ...) RECORD_RULE_##reset(n, def)
+    TZ_ELEMENT_PROPERTIES_FIELDS(TZ_RESET_FIELD)
+#undef TZ_RESET_FIELD
     // A draggable or centred object goes back to the centre.
     if (dragSupport || centerObject) {
         lightPositionX = 0;
@@ -114,37 +78,17 @@ void TZElementProperties::resetProperties() {
 
 std::shared_ptr<TZElementProperties> TZElementProperties::getCopy() const {
     auto copy = std::make_shared<TZElementProperties>();
-#define TZ_COPY_Copy(n) copy->n = n;
-#define TZ_COPY_Keep(n)
-#define TZ_COPY(type, n, def, init, reset, copyRule, ...) TZ_COPY_##copyRule(n)
-    TZ_ELEMENT_PROPERTIES_FIELDS(TZ_COPY)
-#undef TZ_COPY
-#undef TZ_COPY_Keep
-#undef TZ_COPY_Copy
+    TZ_ELEMENT_PROPERTIES_FIELDS(RECORD_COPY_FIELD)
     return copy;
 }
 
 void TZElementProperties::encodeWithCoder(foundation::KeyedArchiver& coder) const {
-    for (const ArchivedField& f : kArchived) {
-        switch (f.coder) {
-        case 'F': coder.encodeFloat(this->*f.f, f.key); break;
-        case 'I': coder.encodeInt64(this->*f.i, f.key); break;
-        case 'B': coder.encodeBool(this->*f.b, f.key); break;
-        case 'O': coder.encodeString(this->*f.o, f.key); break;
-        }
-    }
+    encodeArchivedFields(*this, kArchived, coder);
 }
 
 std::shared_ptr<TZElementProperties> TZElementProperties::initWithCoder(foundation::KeyedUnarchiver& coder) {
     auto r = zeroed();
-    for (const ArchivedField& f : kArchived) {
-        switch (f.coder) {
-        case 'F': r.get()->*f.f = coder.decodeFloat(f.key); break;
-        case 'I': r.get()->*f.i = coder.decodeInt64(f.key); break;
-        case 'B': r.get()->*f.b = coder.decodeBool(f.key); break;
-        case 'O': r.get()->*f.o = coder.decodeString(f.key); break;
-        }
-    }
+    decodeArchivedFields(*r, kArchived, coder);
     return r;
 }
 
@@ -168,7 +112,7 @@ bool TZElementProperties::parseXML(const std::string& text) {
 #define TZ_XML_XmlFlag(n, def) n = leadingInteger(root->textFor(#n).value_or("")) == 1;
 #define TZ_XML_XmlDefault(n, def) n = def;
 #define TZ_XML_XmlKeep(n, def)
-#define TZ_XML(type, n, def, init, reset, copy, coder, order, xml) TZ_XML_##xml(n, def)
+#define TZ_XML(type, n, coder, position, def, init, copy, reset, xml) TZ_XML_##xml(n, def)
     TZ_ELEMENT_PROPERTIES_FIELDS(TZ_XML)
 #undef TZ_XML
     return true;

@@ -5,91 +5,89 @@
 #include <optional>
 #include <string>
 
+#include "effects/RecordFieldTable.h"
 #include "platform/foundation/KeyedArchiver.h"
 #include "platform/foundation/KeyedUnarchiver.h"
 
-// Every field, once, in declaration order:
-//   X(type, name, default, init, reset, copy, coder, archive position, xml)
+// Every field, once, in declaration order (columns as in RecordFieldTable.h):
+//   X(type, name, coder, archive position, default, init, copy, reset, xml)
 // type:    Float (float), Integer (int64_t), Flag (bool), Text (optional string)
-// init:    Init = initProperties sets the default; Keep = left untouched
+// coder:   F, I, B or O; the archive writes its 65 keys by position
 // reset:   Reset = resetProperties puts the default back; Keep = left alone
 //          (the light position has its own rule, see resetProperties)
-// copy:    Copy = getCopy copies it; Keep = the copy keeps its fresh value
-// coder:   F float, I integer, B bool, O object, None = not archived; the
-//          archive writes its keys by position, 1 to 65
 // xml:     XmlFloat / XmlText / XmlFlag = read from the child element;
 //          XmlDefault = parseXML sets the default; XmlKeep = left alone
-#define TZ_ELEMENT_PROPERTIES_FIELDS(X)                                                        \
-    X(Float, effectID, -1.0f, Init, Keep, Copy, F, 1, XmlFloat)                                \
-    X(Float, elementType, 0.0f, Init, Keep, Copy, F, 3, XmlFloat)                              \
-    X(Text, elementName, std::string("Element"), Init, Keep, Copy, None, 0, XmlText)           \
-    X(Text, imageName, std::nullopt, Init, Keep, Copy, None, 0, XmlText)                       \
-    X(Float, depth, 1.0f, Init, Keep, Copy, F, 4, XmlFloat)                                    \
-    X(Float, brightness, 1.0f, Init, Reset, Copy, F, 5, XmlFloat)                              \
-    X(Float, angle, 0.0f, Init, Reset, Copy, F, 6, XmlFloat)                                   \
-    X(Float, scaleXY, 1.0f, Init, Reset, Copy, F, 7, XmlFloat)                                 \
-    X(Float, aspectRatio, 1.0f, Init, Reset, Copy, F, 9, XmlFloat)                             \
-    X(Float, offsetX, 0.0f, Init, Keep, Copy, F, 10, XmlFloat)                                 \
-    X(Float, offsetY, 0.0f, Init, Keep, Copy, F, 11, XmlFloat)                                 \
-    X(Integer, blendMode, 0, Init, Keep, Copy, I, 12, XmlDefault)                              \
-    X(Flag, rotateToSource, false, Init, Keep, Copy, B, 13, XmlFlag)                           \
-    X(Flag, randomize, false, Init, Keep, Copy, B, 14, XmlFlag)                                \
-    X(Float, gamma, 1.0f, Init, Reset, Copy, F, 15, XmlFloat)                                  \
-    X(Float, saturation, 1.0f, Init, Reset, Copy, F, 16, XmlFloat)                             \
-    X(Float, exposure, 1.0f, Init, Reset, Copy, F, 17, XmlFloat)                               \
-    X(Float, blurSize, 0.0f, Init, Reset, Copy, F, 18, XmlFloat)                               \
-    X(Float, motionBlurSizeX, 0.0f, Init, Reset, Copy, F, 19, XmlFloat)                        \
-    X(Float, motionBlurSizeY, 0.0f, Init, Reset, Copy, F, 20, XmlFloat)                        \
-    X(Float, colorTintR, 1.0f, Init, Reset, Copy, F, 21, XmlFloat)                             \
-    X(Float, colorTintG, 1.0f, Init, Reset, Copy, F, 22, XmlFloat)                             \
-    X(Float, colorTintB, 1.0f, Init, Reset, Copy, F, 23, XmlFloat)                             \
-    X(Float, colorTintOverlayR, 0.5f, Init, Reset, Copy, F, 24, XmlFloat)                      \
-    X(Float, colorTintOverlayG, 0.5f, Init, Reset, Copy, F, 25, XmlFloat)                      \
-    X(Float, colorTintOverlayB, 0.5f, Init, Reset, Copy, F, 26, XmlFloat)                      \
-    X(Float, rgbSplit, 0.0f, Init, Reset, Copy, F, 27, XmlFloat)                               \
-    X(Float, glowSizeX, 0.0f, Init, Reset, Copy, F, 28, XmlFloat)                              \
-    X(Float, glowSizeY, 0.0f, Init, Reset, Copy, F, 29, XmlFloat)                              \
-    X(Float, glowIntensity, 0.0f, Init, Reset, Copy, F, 30, XmlFloat)                          \
-    X(Float, glowColorR, 1.0f, Init, Reset, Copy, F, 31, XmlFloat)                             \
-    X(Float, glowColorG, 1.0f, Init, Reset, Copy, F, 32, XmlFloat)                             \
-    X(Float, glowColorB, 1.0f, Init, Reset, Copy, F, 33, XmlFloat)                             \
-    X(Float, arrayCount, 0.0f, Init, Keep, Copy, F, 34, XmlFloat)                              \
-    X(Float, arraySpread, 0.0f, Init, Keep, Copy, F, 35, XmlFloat)                             \
-    X(Float, arrayColorVariance, 0.3f, Init, Keep, Copy, F, 36, XmlFloat)                      \
-    X(Float, arrayScaleVariance, 0.7f, Init, Keep, Copy, F, 37, XmlFloat)                      \
-    X(Float, arrayType, 0.0f, Init, Keep, Copy, F, 38, XmlFloat)                               \
-    X(Float, triggerScaleX, 0.0f, Init, Keep, Copy, F, 39, XmlKeep)                            \
-    X(Float, triggerScaleY, 0.0f, Init, Keep, Copy, F, 40, XmlKeep)                            \
-    X(Float, lightPositionX, 0.0f, Init, Keep, Copy, F, 41, XmlDefault)                        \
-    X(Float, lightPositionY, 0.0f, Init, Keep, Copy, F, 42, XmlDefault)                        \
-    X(Float, sourceBrightness, 1.0f, Init, Reset, Copy, F, 43, XmlDefault)                     \
-    X(Float, artifactBrightness, 1.0f, Init, Reset, Copy, F, 44, XmlDefault)                   \
-    X(Float, edgeGlare, 1.0f, Init, Reset, Copy, F, 45, XmlDefault)                            \
-    X(Text, name, std::nullopt, Init, Keep, Copy, O, 2, XmlDefault)                            \
-    X(Flag, flipX, false, Init, Reset, Copy, B, 46, XmlKeep)                                   \
-    X(Flag, flipY, false, Init, Reset, Copy, B, 47, XmlKeep)                                   \
-    X(Flag, visible, true, Init, Reset, Copy, B, 48, XmlKeep)                                  \
-    X(Float, fog, 0.0f, Init, Reset, Copy, F, 49, XmlKeep)                                     \
-    X(Flag, centerObject, false, Init, Keep, Copy, None, 0, XmlKeep)                           \
-    X(Flag, alphaSupport, false, Init, Keep, Copy, B, 50, XmlDefault)                          \
-    X(Flag, flipSupport, false, Init, Keep, Copy, B, 51, XmlKeep)                              \
-    X(Flag, blurSupport, false, Init, Keep, Copy, B, 52, XmlKeep)                              \
-    X(Flag, maskSupport, false, Init, Keep, Copy, B, 53, XmlKeep)                              \
-    X(Flag, elementSupport, false, Init, Keep, Copy, B, 54, XmlKeep)                           \
-    X(Flag, opacitySupport, false, Keep, Keep, Keep, None, 0, XmlKeep)                         \
-    X(Flag, fogSupport, false, Init, Keep, Copy, B, 61, XmlKeep)                               \
-    X(Flag, glowSupport, false, Init, Keep, Copy, B, 55, XmlKeep)                              \
-    X(Flag, skySupport, false, Init, Keep, Copy, B, 56, XmlKeep)                               \
-    X(Flag, blendSupport, false, Init, Keep, Copy, B, 57, XmlKeep)                             \
-    X(Flag, dragSupport, false, Init, Keep, Copy, B, 58, XmlKeep)                              \
-    X(Flag, bokehSupport, false, Init, Keep, Copy, B, 59, XmlKeep)                             \
-    X(Flag, overlaySupport, false, Keep, Keep, Keep, None, 0, XmlKeep)                         \
-    X(Flag, skyOverlaySupport, false, Init, Keep, Copy, B, 60, XmlKeep)                        \
-    X(Flag, tempSupport, false, Init, Keep, Copy, B, 62, XmlKeep)                              \
-    X(Float, skyScaleY, 1.0f, Init, Reset, Copy, F, 8, XmlKeep)                                \
-    X(Float, tempurature, 0.5f, Init, Reset, Copy, F, 63, XmlKeep)                             \
-    X(Float, verticalFade, 0.35f, Init, Reset, Copy, F, 64, XmlKeep)                           \
-    X(Integer, filterID, 0, Init, Reset, Copy, I, 65, XmlKeep)
+#define TZ_ELEMENT_PROPERTIES_FIELDS(X)                                                         \
+    X(Float, effectID, F, 1, -1.0f, Init, Copy, Keep, XmlFloat)                                 \
+    X(Float, elementType, F, 3, 0.0f, Init, Copy, Keep, XmlFloat)                               \
+    X(Text, elementName, None, 0, std::string("Element"), Init, Copy, Keep, XmlText)            \
+    X(Text, imageName, None, 0, std::nullopt, Init, Copy, Keep, XmlText)                        \
+    X(Float, depth, F, 4, 1.0f, Init, Copy, Keep, XmlFloat)                                     \
+    X(Float, brightness, F, 5, 1.0f, Init, Copy, Reset, XmlFloat)                               \
+    X(Float, angle, F, 6, 0.0f, Init, Copy, Reset, XmlFloat)                                    \
+    X(Float, scaleXY, F, 7, 1.0f, Init, Copy, Reset, XmlFloat)                                  \
+    X(Float, aspectRatio, F, 9, 1.0f, Init, Copy, Reset, XmlFloat)                              \
+    X(Float, offsetX, F, 10, 0.0f, Init, Copy, Keep, XmlFloat)                                  \
+    X(Float, offsetY, F, 11, 0.0f, Init, Copy, Keep, XmlFloat)                                  \
+    X(Integer, blendMode, I, 12, 0, Init, Copy, Keep, XmlDefault)                               \
+    X(Flag, rotateToSource, B, 13, false, Init, Copy, Keep, XmlFlag)                            \
+    X(Flag, randomize, B, 14, false, Init, Copy, Keep, XmlFlag)                                 \
+    X(Float, gamma, F, 15, 1.0f, Init, Copy, Reset, XmlFloat)                                   \
+    X(Float, saturation, F, 16, 1.0f, Init, Copy, Reset, XmlFloat)                              \
+    X(Float, exposure, F, 17, 1.0f, Init, Copy, Reset, XmlFloat)                                \
+    X(Float, blurSize, F, 18, 0.0f, Init, Copy, Reset, XmlFloat)                                \
+    X(Float, motionBlurSizeX, F, 19, 0.0f, Init, Copy, Reset, XmlFloat)                         \
+    X(Float, motionBlurSizeY, F, 20, 0.0f, Init, Copy, Reset, XmlFloat)                         \
+    X(Float, colorTintR, F, 21, 1.0f, Init, Copy, Reset, XmlFloat)                              \
+    X(Float, colorTintG, F, 22, 1.0f, Init, Copy, Reset, XmlFloat)                              \
+    X(Float, colorTintB, F, 23, 1.0f, Init, Copy, Reset, XmlFloat)                              \
+    X(Float, colorTintOverlayR, F, 24, 0.5f, Init, Copy, Reset, XmlFloat)                       \
+    X(Float, colorTintOverlayG, F, 25, 0.5f, Init, Copy, Reset, XmlFloat)                       \
+    X(Float, colorTintOverlayB, F, 26, 0.5f, Init, Copy, Reset, XmlFloat)                       \
+    X(Float, rgbSplit, F, 27, 0.0f, Init, Copy, Reset, XmlFloat)                                \
+    X(Float, glowSizeX, F, 28, 0.0f, Init, Copy, Reset, XmlFloat)                               \
+    X(Float, glowSizeY, F, 29, 0.0f, Init, Copy, Reset, XmlFloat)                               \
+    X(Float, glowIntensity, F, 30, 0.0f, Init, Copy, Reset, XmlFloat)                           \
+    X(Float, glowColorR, F, 31, 1.0f, Init, Copy, Reset, XmlFloat)                              \
+    X(Float, glowColorG, F, 32, 1.0f, Init, Copy, Reset, XmlFloat)                              \
+    X(Float, glowColorB, F, 33, 1.0f, Init, Copy, Reset, XmlFloat)                              \
+    X(Float, arrayCount, F, 34, 0.0f, Init, Copy, Keep, XmlFloat)                               \
+    X(Float, arraySpread, F, 35, 0.0f, Init, Copy, Keep, XmlFloat)                              \
+    X(Float, arrayColorVariance, F, 36, 0.3f, Init, Copy, Keep, XmlFloat)                       \
+    X(Float, arrayScaleVariance, F, 37, 0.7f, Init, Copy, Keep, XmlFloat)                       \
+    X(Float, arrayType, F, 38, 0.0f, Init, Copy, Keep, XmlFloat)                                \
+    X(Float, triggerScaleX, F, 39, 0.0f, Init, Copy, Keep, XmlKeep)                             \
+    X(Float, triggerScaleY, F, 40, 0.0f, Init, Copy, Keep, XmlKeep)                             \
+    X(Float, lightPositionX, F, 41, 0.0f, Init, Copy, Keep, XmlDefault)                         \
+    X(Float, lightPositionY, F, 42, 0.0f, Init, Copy, Keep, XmlDefault)                         \
+    X(Float, sourceBrightness, F, 43, 1.0f, Init, Copy, Reset, XmlDefault)                      \
+    X(Float, artifactBrightness, F, 44, 1.0f, Init, Copy, Reset, XmlDefault)                    \
+    X(Float, edgeGlare, F, 45, 1.0f, Init, Copy, Reset, XmlDefault)                             \
+    X(Text, name, O, 2, std::nullopt, Init, Copy, Keep, XmlDefault)                             \
+    X(Flag, flipX, B, 46, false, Init, Copy, Reset, XmlKeep)                                    \
+    X(Flag, flipY, B, 47, false, Init, Copy, Reset, XmlKeep)                                    \
+    X(Flag, visible, B, 48, true, Init, Copy, Reset, XmlKeep)                                   \
+    X(Float, fog, F, 49, 0.0f, Init, Copy, Reset, XmlKeep)                                      \
+    X(Flag, centerObject, None, 0, false, Init, Copy, Keep, XmlKeep)                            \
+    X(Flag, alphaSupport, B, 50, false, Init, Copy, Keep, XmlDefault)                           \
+    X(Flag, flipSupport, B, 51, false, Init, Copy, Keep, XmlKeep)                               \
+    X(Flag, blurSupport, B, 52, false, Init, Copy, Keep, XmlKeep)                               \
+    X(Flag, maskSupport, B, 53, false, Init, Copy, Keep, XmlKeep)                               \
+    X(Flag, elementSupport, B, 54, false, Init, Copy, Keep, XmlKeep)                            \
+    X(Flag, opacitySupport, None, 0, false, Keep, Keep, Keep, XmlKeep)                          \
+    X(Flag, fogSupport, B, 61, false, Init, Copy, Keep, XmlKeep)                                \
+    X(Flag, glowSupport, B, 55, false, Init, Copy, Keep, XmlKeep)                               \
+    X(Flag, skySupport, B, 56, false, Init, Copy, Keep, XmlKeep)                                \
+    X(Flag, blendSupport, B, 57, false, Init, Copy, Keep, XmlKeep)                              \
+    X(Flag, dragSupport, B, 58, false, Init, Copy, Keep, XmlKeep)                               \
+    X(Flag, bokehSupport, B, 59, false, Init, Copy, Keep, XmlKeep)                              \
+    X(Flag, overlaySupport, None, 0, false, Keep, Keep, Keep, XmlKeep)                          \
+    X(Flag, skyOverlaySupport, B, 60, false, Init, Copy, Keep, XmlKeep)                         \
+    X(Flag, tempSupport, B, 62, false, Init, Copy, Keep, XmlKeep)                               \
+    X(Float, skyScaleY, F, 8, 1.0f, Init, Copy, Reset, XmlKeep)                                 \
+    X(Float, tempurature, F, 63, 0.5f, Init, Copy, Reset, XmlKeep)                              \
+    X(Float, verticalFade, F, 64, 0.35f, Init, Copy, Reset, XmlKeep)                            \
+    X(Integer, filterID, I, 65, 0, Init, Copy, Reset, XmlKeep)
 
 class TZElementProperties : public foundation::Archivable {
 public:
@@ -101,9 +99,7 @@ public:
     using Flag = bool;
     using Text = std::optional<std::string>;
 
-#define TZ_ELEMENT_PROPERTIES_DECLARE(type, name, ...) type name{};
-    TZ_ELEMENT_PROPERTIES_FIELDS(TZ_ELEMENT_PROPERTIES_DECLARE)
-#undef TZ_ELEMENT_PROPERTIES_DECLARE
+    TZ_ELEMENT_PROPERTIES_FIELDS(RECORD_DECLARE_FIELD)
 
     // A record with the defaults (`init`).
     TZElementProperties();

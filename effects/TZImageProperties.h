@@ -5,49 +5,48 @@
 #include <cstdint>
 #include <memory>
 
+#include "effects/RecordFieldTable.h"
 #include "platform/foundation/Geometry.h"
 #include "platform/foundation/KeyedArchiver.h"
 #include "platform/foundation/KeyedUnarchiver.h"
 
-// Every field, once, in declaration order:
-//   X(type, name, default, init, copy, coder, archive position, decode, decoded value)
-// init:    Init = initProperties / resetProperties set the default; Keep = untouched
-// copy:    Copy = getCopy copies it; Keep = the copy keeps its fresh value
-// coder:   F float, B bool, FI an integer stored as a float, None = not archived
-// decode:  Read = the archived key; ReadOrOne = the key when present, else 1.0;
-//          Fixed = the decoded value column; Zero = stays zero
-#define TZ_IMAGE_PROPERTIES_FIELDS(X)                                                                        \
-    X(Float, customGamma, 1.0f, Init, Copy, F, 1, ReadOrOne, 0)                                              \
-    X(Float, customSaturation, 1.0f, Init, Copy, F, 2, Read, 0)                                              \
-    X(Float, customExposure, 1.0f, Init, Copy, F, 4, Read, 0)                                                \
-    X(Float, customBlur, 0.0f, Init, Copy, F, 3, Read, 0)                                                    \
-    X(PointValue, customMotionBlur, (Point(0, 0)), Init, Copy, None, 0, Fixed, (Point(0, 0)))                \
-    X(Color, customTintOverlay, (Color{0.5f, 0.5f, 0.5f, 1.0f}), Init, Copy, None, 0, Fixed,                 \
-      (Color{0.5f, 0.5f, 0.5f, 1.0f}))                                                                       \
-    X(Float, customRGBSplit, 0.0f, Init, Copy, F, 5, Read, 0)                                                \
-    X(Flag, customHasAlpha, false, Keep, Keep, None, 0, Zero, 0)                                             \
-    X(PointValue, customGlow, (Point(0, 0)), Init, Copy, None, 0, Fixed, (Point(0, 0)))                      \
-    X(Float, customGlowIntensity, 0.0f, Init, Copy, F, 7, Read, 0)                                           \
-    X(Color, customGlowColor, (Color{1.0f, 0.3f, 0.0f, 1.0f}), Init, Copy, None, 0, Fixed,                   \
-      (Color{0.0f, 0.5f, 0.8f, 1.0f}))                                                                       \
-    X(Float, customAspectRatio, 1.0f, Init, Copy, F, 6, Read, 0)                                             \
-    X(Float, filterIntensity, 1.0f, Init, Copy, F, 8, Read, 0)                                               \
-    X(Integer, lensFilterTypeID, 0, Init, Copy, FI, 9, Read, 0)                                              \
-    X(Float, customVignette, 0.0f, Init, Copy, F, 10, Read, 0)                                               \
-    X(Float, customTopGradient, 0.0f, Init, Copy, F, 11, Read, 0)                                            \
-    X(Float, customPolarScale, 6.0f, Init, Copy, F, 12, Read, 0)                                             \
-    X(Float, customPlanetScale, 1.0f, Init, Copy, F, 13, Read, 0)                                            \
-    X(Float, customRepeats, 1.0f, Init, Copy, F, 14, Read, 0)                                                \
-    X(Float, customBlockOffset, 0.0f, Init, Copy, F, 15, Read, 0)                                            \
-    X(Float, customRotate, 0.0f, Init, Copy, F, 16, Read, 0)                                                 \
-    X(Flag, customInvert, false, Init, Copy, B, 17, Read, 0)                                                 \
-    X(Float, customInversionX, 0.0f, Init, Copy, F, 18, Read, 0)                                             \
-    X(Float, customInversionY, 0.0f, Init, Copy, F, 19, Read, 0)                                             \
-    X(Float, customMelt, 0.0f, Init, Copy, F, 20, Read, 0)                                                   \
-    X(Float, customTiltShift, 0.0f, Init, Copy, F, 21, Read, 0)                                              \
-    X(Float, customExpand, 1.0f, Init, Copy, F, 22, Read, 0)                                                 \
-    X(Float, customSpiral, 0.0f, Init, Copy, F, 23, Read, 0)                                                 \
-    X(Float, customTunnel, 0.0f, Init, Copy, F, 24, Read, 0)
+// Every field, once, in declaration order (columns as in RecordFieldTable.h):
+//   X(type, name, coder, archive position, default, init, copy, decode, decoded value)
+// init:    initProperties and resetProperties alike
+// decode:  Read = the archived key; Fixed = initWithCoder sets the decoded
+//          value column; Zero = stays zero
+#define TZ_IMAGE_PROPERTIES_FIELDS(X)                                                                         \
+    X(Float, customGamma, FOrOne, 1, 1.0f, Init, Copy, Read, 0)                                               \
+    X(Float, customSaturation, F, 2, 1.0f, Init, Copy, Read, 0)                                               \
+    X(Float, customExposure, F, 4, 1.0f, Init, Copy, Read, 0)                                                 \
+    X(Float, customBlur, F, 3, 0.0f, Init, Copy, Read, 0)                                                     \
+    X(PointValue, customMotionBlur, None, 0, (Point(0, 0)), Init, Copy, Fixed, (Point(0, 0)))                 \
+    X(Color, customTintOverlay, None, 0, (Color{0.5f, 0.5f, 0.5f, 1.0f}), Init, Copy, Fixed,                  \
+      (Color{0.5f, 0.5f, 0.5f, 1.0f}))                                                                        \
+    X(Float, customRGBSplit, F, 5, 0.0f, Init, Copy, Read, 0)                                                 \
+    X(Flag, customHasAlpha, None, 0, false, Keep, Keep, Zero, 0)                                              \
+    X(PointValue, customGlow, None, 0, (Point(0, 0)), Init, Copy, Fixed, (Point(0, 0)))                       \
+    X(Float, customGlowIntensity, F, 7, 0.0f, Init, Copy, Read, 0)                                            \
+    X(Color, customGlowColor, None, 0, (Color{1.0f, 0.3f, 0.0f, 1.0f}), Init, Copy, Fixed,                    \
+      (Color{0.0f, 0.5f, 0.8f, 1.0f}))                                                                        \
+    X(Float, customAspectRatio, F, 6, 1.0f, Init, Copy, Read, 0)                                              \
+    X(Float, filterIntensity, F, 8, 1.0f, Init, Copy, Read, 0)                                                \
+    X(Integer, lensFilterTypeID, FI, 9, 0, Init, Copy, Read, 0)                                               \
+    X(Float, customVignette, F, 10, 0.0f, Init, Copy, Read, 0)                                                \
+    X(Float, customTopGradient, F, 11, 0.0f, Init, Copy, Read, 0)                                             \
+    X(Float, customPolarScale, F, 12, 6.0f, Init, Copy, Read, 0)                                              \
+    X(Float, customPlanetScale, F, 13, 1.0f, Init, Copy, Read, 0)                                             \
+    X(Float, customRepeats, F, 14, 1.0f, Init, Copy, Read, 0)                                                 \
+    X(Float, customBlockOffset, F, 15, 0.0f, Init, Copy, Read, 0)                                             \
+    X(Float, customRotate, F, 16, 0.0f, Init, Copy, Read, 0)                                                  \
+    X(Flag, customInvert, B, 17, false, Init, Copy, Read, 0)                                                  \
+    X(Float, customInversionX, F, 18, 0.0f, Init, Copy, Read, 0)                                              \
+    X(Float, customInversionY, F, 19, 0.0f, Init, Copy, Read, 0)                                              \
+    X(Float, customMelt, F, 20, 0.0f, Init, Copy, Read, 0)                                                    \
+    X(Float, customTiltShift, F, 21, 0.0f, Init, Copy, Read, 0)                                               \
+    X(Float, customExpand, F, 22, 1.0f, Init, Copy, Read, 0)                                                  \
+    X(Float, customSpiral, F, 23, 0.0f, Init, Copy, Read, 0)                                                  \
+    X(Float, customTunnel, F, 24, 0.0f, Init, Copy, Read, 0)
 
 class TZImageProperties : public foundation::Archivable {
 public:
@@ -63,9 +62,7 @@ public:
     using Flag = bool;
     using PointValue = Point;
 
-#define TZ_IMAGE_PROPERTIES_DECLARE(type, name, ...) type name{};
-    TZ_IMAGE_PROPERTIES_FIELDS(TZ_IMAGE_PROPERTIES_DECLARE)
-#undef TZ_IMAGE_PROPERTIES_DECLARE
+    TZ_IMAGE_PROPERTIES_FIELDS(RECORD_DECLARE_FIELD)
 
     // A record with the defaults (`init`).
     TZImageProperties();

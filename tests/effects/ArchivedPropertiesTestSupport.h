@@ -3,10 +3,13 @@
 // write independently of the unarchiver.
 #include <plist/plist.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/foundation/KeyedArchiver.h"
+#include "platform/foundation/KeyedUnarchiver.h"
 
 namespace recordtest {
 
@@ -82,5 +85,20 @@ public:
 private:
     plist_t root_ = nullptr;
 };
+
+// Decodes a T from an archive that holds only the keys `write` puts in it, as
+// another writer might.
+template <class T>
+std::shared_ptr<T> decodePartial(std::function<void(foundation::KeyedArchiver&)> write) {
+    struct PartialRecord : foundation::Archivable {
+        std::function<void(foundation::KeyedArchiver&)> write;
+        const char* archiveClassName() const override { return T::kArchiveClassName; }
+        void encodeWithCoder(foundation::KeyedArchiver& c) const override { write(c); }
+    };
+    auto p = std::make_shared<PartialRecord>();
+    p->write = std::move(write);
+    return foundation::KeyedUnarchiver::unarchivedObjectOfClass<T>(foundation::KeyedArchiver::archivedData(p),
+                                                                    {foundation::archiveClass<T>()});
+}
 
 } // namespace recordtest

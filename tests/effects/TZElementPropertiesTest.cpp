@@ -114,15 +114,8 @@ const std::set<std::string> kUnarchived = {"elementName", "imageName", "centerOb
 const foundation::ArchiveClasses kClasses = {foundation::archiveClass<T>()};
 
 // Writes only the given keys, as another writer might.
-struct PartialRecord : foundation::Archivable {
-    std::function<void(KeyedArchiver&)> write;
-    const char* archiveClassName() const override { return T::kArchiveClassName; }
-    void encodeWithCoder(KeyedArchiver& c) const override { write(c); }
-};
 std::shared_ptr<T> decodePartial(std::function<void(KeyedArchiver&)> write) {
-    auto p = std::make_shared<PartialRecord>();
-    p->write = std::move(write);
-    return KeyedUnarchiver::unarchivedObjectOfClass<T>(KeyedArchiver::archivedData(p), kClasses);
+    return recordtest::decodePartial<T>(std::move(write));
 }
 
 } // namespace

@@ -64,15 +64,8 @@ void scramble(T& r) {
     r.customGlowColor = {0.6f, 0.7f, 0.8f, 0.9f};
 }
 
-struct PartialRecord : foundation::Archivable {
-    std::function<void(KeyedArchiver&)> write;
-    const char* archiveClassName() const override { return T::kArchiveClassName; }
-    void encodeWithCoder(KeyedArchiver& c) const override { write(c); }
-};
 std::shared_ptr<T> decodePartial(std::function<void(KeyedArchiver&)> write) {
-    auto p = std::make_shared<PartialRecord>();
-    p->write = std::move(write);
-    return KeyedUnarchiver::unarchivedObjectOfClass<T>(KeyedArchiver::archivedData(p), kClasses);
+    return recordtest::decodePartial<T>(std::move(write));
 }
 
 void expectDefaults(const T& r) {
