@@ -3,10 +3,10 @@
 #include <plist/plist.h>
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "platform/foundation/KeyedUnarchiverPlist.h"
 #include "platform/foundation/Log.h"
@@ -238,7 +238,6 @@ std::optional<Bytes> KeyedUnarchiver::decodeData(const std::string& key) {
     if (auto s = v.data()) return *s;
     return std::nullopt;
 }
-
 
 std::optional<ArchiveDictionary> KeyedUnarchiver::decodeDictionary(const std::string& key) {
     ArchiveValue v = decodeValue(key);
