@@ -151,6 +151,14 @@ std::shared_ptr<Sample> fullSample() {
     return s;
 }
 
+// The small archives of tests/fixtures/archives/make_reader_cases.py.
+Bytes readerFixture(const std::string& name) {
+    Bytes data;
+    std::string path = std::string(ORVANTA_TEST_FIXTURES) + "/archives/reader/" + name;
+    EXPECT_TRUE(FileSystem::readFile(path, data)) << path;
+    return data;
+}
+
 // What fullSample() reads back as.
 void expectFullSample(const Sample& out) {
     EXPECT_EQ(out.f, 1.25f);
@@ -523,20 +531,21 @@ TEST(KeyedUnarchiver, HostilePropertyListStructures) {
 
 TEST(KeyedUnarchiver, DamagedBytesNeverCrash) {
     foundation::Log::Capture log;
-    Bytes good = KeyedArchiver::archivedData(fullSample());
     auto read = [](const Bytes& bin) {
         KeyedUnarchiver u(bin, kClasses);
         auto s = u.decodeObjectOfClass<Sample>("root");
-        return u.ok() == bool(s) || u.ok();
+        return !s || u.ok();
     };
-    ASSERT_TRUE(read(good));
-    for (size_t n = 0; n < good.size(); n += 3) EXPECT_TRUE(read(Bytes(good.begin(), good.begin() + n)));
-    std::mt19937 rng(1234);
-    for (int i = 0; i < 3000; ++i) {
-        Bytes bad = good;
-        int flips = 1 + int(rng() % 4);
-        for (int f = 0; f < flips; ++f) bad[rng() % bad.size()] ^= uint8_t(1 + rng() % 255);
-        read(bad);
+    for (const Bytes& good : {KeyedArchiver::archivedData(fullSample()), readerFixture("xml-form.plist")}) {
+        ASSERT_TRUE(read(good));
+        for (size_t n = 0; n < good.size(); n += 3) EXPECT_TRUE(read(Bytes(good.begin(), good.begin() + n)));
+        std::mt19937 rng(1234);
+        for (int i = 0; i < 3000; ++i) {
+            Bytes bad = good;
+            int flips = 1 + int(rng() % 4);
+            for (int f = 0; f < flips; ++f) bad[rng() % bad.size()] ^= uint8_t(1 + rng() % 255);
+            EXPECT_TRUE(read(bad)) << "no object comes with an error";
+        }
     }
 }
 
@@ -552,16 +561,6 @@ TEST(KeyedArchiver, LargeGraphsUseWideReferences) {
     EXPECT_EQ(back->data, s->data);
     EXPECT_EQ(back->s, s->s);
 }
-
-namespace {
-// The small archives of tests/fixtures/archives/make_reader_cases.py.
-Bytes readerFixture(const std::string& name) {
-    Bytes data;
-    std::string path = std::string(ORVANTA_TEST_FIXTURES) + "/archives/reader/" + name;
-    EXPECT_TRUE(FileSystem::readFile(path, data)) << path;
-    return data;
-}
-} // namespace
 
 TEST(KeyedUnarchiverFixtures, XmlFormReadsLikeTheBinaryForm) {
     auto s = KeyedUnarchiver::unarchivedObjectOfClass<Sample>(readerFixture("xml-form.plist"), kClasses);
