@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <unordered_map>
 
@@ -51,6 +52,8 @@ std::optional<Point> pointFromString(std::string_view s) {
     if (!expect(s, i, '{') || !parseNumber(s, i, p.x) || !expect(s, i, ',') || !parseNumber(s, i, p.y) ||
         !expect(s, i, '}'))
         return std::nullopt;
+    skipSpace(s, i);
+    if (i != s.size()) return std::nullopt;  // text after the point
     return p;
 }
 

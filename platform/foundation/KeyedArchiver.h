@@ -105,7 +105,8 @@ private:
 
 // "{x, y}", the platform's string form of a point (shortest exact digits).
 std::string stringFromPoint(Point p);
-// Parses "{x, y}"; none unless both numbers are present and finite.
+// Parses "{x, y}" (spaces allowed around the parts); none unless both
+// numbers are present and finite and nothing follows the closing brace.
 std::optional<Point> pointFromString(std::string_view s);
 
 class KeyedArchiver {

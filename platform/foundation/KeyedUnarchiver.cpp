@@ -3,118 +3,18 @@
 #include <plist/plist.h>
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
+#include "platform/foundation/KeyedUnarchiverPlist.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PlistValue.h"
 
 namespace foundation {
 
 namespace {
-
-// The property-list parser recurses once per nesting level and expands shared
-// containers, so the structure of a binary list is checked here first,
-// without recursion: bounds of the trailer, offset table and container
-// references, no cycles, nesting depth, and the size once expanded. A keyed
-// archive is shallow (top, "$objects", an object, its "NS.objects").
-constexpr uint32_t kMaxPlistDepth = 8;
-
-uint64_t bigEndian(const uint8_t* p, unsigned size) {
-    uint64_t v = 0;
-    for (unsigned i = 0; i < size; ++i) v = (v << 8) | p[i];
-    return v;
-}
-
-std::string checkBinaryPlist(const uint8_t* p, size_t n) {
-    if (n < 8 + 32 || std::memcmp(p, "bplist00", 8) != 0) return "not a binary property list";
-    const uint8_t* t = p + n - 32;
-    unsigned offSize = t[6], refSize = t[7];
-    uint64_t count = bigEndian(t + 8, 8), top = bigEndian(t + 16, 8), table = bigEndian(t + 24, 8);
-    uint64_t end = n - 32;
-    if (offSize < 1 || offSize > 8 || refSize < 1 || refSize > 8 || count == 0 || top >= count || table < 8 ||
-        table > end || count > (end - table) / offSize)
-        return "damaged property list trailer";
-
-    auto offsetOf = [&](uint64_t i, uint64_t& off) {
-        off = bigEndian(p + table + i * offSize, offSize);
-        return off >= 8 && off < table;
-    };
-    // References of container `i` into `kids` (empty for scalars).
-    auto children = [&](uint64_t i, std::vector<uint64_t>& kids) -> bool {
-        kids.clear();
-        uint64_t off;
-        if (!offsetOf(i, off)) return false;
-        uint8_t marker = p[off];
-        unsigned type = marker >> 4;
-        if (type != 0xA && type != 0xB && type != 0xC && type != 0xD) return true;
-        uint64_t pos = off + 1, items = marker & 0xF;
-        if (items == 0xF) {
-            if (pos >= table || (p[pos] >> 4) != 1) return false;
-            unsigned size = 1u << (p[pos] & 0xF);
-            if (size > 8 || pos + 1 + size > table) return false;
-            items = bigEndian(p + pos + 1, size);
-            pos += 1 + size;
-        }
-        uint64_t refs = type == 0xD ? items * 2 : items;
-        if ((type == 0xD && items > (uint64_t(1) << 62)) || refs > (table - pos) / refSize) return false;
-        kids.reserve(refs);
-        for (uint64_t r = 0; r < refs; ++r) {
-            uint64_t ref = bigEndian(p + pos + r * refSize, refSize);
-            if (ref >= count) return false;
-            kids.push_back(ref);
-        }
-        return true;
-    };
-
-    enum : uint8_t { kNew, kOpen, kDone };
-    std::vector<uint8_t> state(count, kNew);
-    std::vector<uint32_t> height(count, 0);
-    std::vector<uint64_t> expanded(count, 0);
-    struct Frame {
-        uint64_t node;
-        std::vector<uint64_t> kids;
-        size_t next = 0;
-    };
-    std::vector<Frame> stack;
-    uint64_t totalRefs = 0;
-    auto open = [&](uint64_t node) -> bool {
-        Frame f{node, {}, 0};
-        if (!children(node, f.kids)) return false;
-        totalRefs += f.kids.size();
-        state[node] = kOpen;
-        stack.push_back(std::move(f));
-        return true;
-    };
-    if (!open(top)) return "damaged property list object";
-    while (!stack.empty()) {
-        Frame& f = stack.back();
-        if (f.next < f.kids.size()) {
-            uint64_t kid = f.kids[f.next++];
-            if (state[kid] == kOpen) return "property list refers to itself";
-            if (state[kid] == kNew) {
-                if (stack.size() >= kMaxPlistDepth) return "property list nested too deeply";
-                if (!open(kid)) return "damaged property list object";
-            }
-            continue;
-        }
-        uint32_t h = 0;
-        uint64_t size = 1;
-        for (uint64_t kid : f.kids) {
-            h = std::max(h, height[kid]);
-            size = std::min(size + expanded[kid], uint64_t(1) << 62);
-        }
-        if (h + 1 > kMaxPlistDepth) return "property list nested too deeply";
-        height[f.node] = h + 1;
-        expanded[f.node] = size;
-        state[f.node] = kDone;
-        stack.pop_back();
-    }
-    if (expanded[top] > 2 * (totalRefs + 1) + 1024) return "property list shares too many containers";
-    return {};
-}
 
 enum class ClassKind { Array, Dictionary, Value, String, DataObject, Other };
 
@@ -127,20 +27,44 @@ ClassKind kindOf(const std::string& name) {
     return ClassKind::Other;
 }
 
-bool isUid(plist_t n) { return n && plist_get_node_type(n) == PLIST_UID; }
+bool isString(plist_t n, std::string_view text) {
+    if (!n || plist_get_node_type(n) != PLIST_STRING) return false;
+    uint64_t len = 0;
+    const char* s = plist_get_string_ptr(n, &len);
+    return std::string_view(s, len) == text;
+}
+
+// A UID reference. The XML form writes one as a dictionary holding only
+// "CF$UID" and the number.
+bool uidValue(plist_t n, bool xml, uint64_t& uid) {
+    if (!n) return false;
+    plist_type type = plist_get_node_type(n);
+    if (type == PLIST_UID) {
+        plist_get_uid_val(n, &uid);
+        return true;
+    }
+    if (!xml || type != PLIST_DICT || plist_dict_get_size(n) != 1) return false;
+    plist_t number = plist_dict_get_item(n, "CF$UID");
+    if (!number || plist_get_node_type(number) != PLIST_UINT) return false;
+    plist_get_uint_val(number, &uid);
+    return true;
+}
 
 } // namespace
 
 struct KeyedUnarchiver::Impl {
     plist_t root = nullptr;
+    bool xml = false;
     std::vector<plist_t> objects;
     plist_t current = nullptr;  // the dictionary keys are read from
     ArchiveClasses classes;
     Limits limits;
     std::vector<uint8_t> open;                           // per UID: being decoded
+    std::vector<uint8_t> checkedClass;                   // per UID: a valid class entry
     std::unordered_map<uint64_t, ArchiveValue> decoded;  // archivable objects by UID
     size_t produced = 0;
     uint32_t depth = 0;
+    std::optional<std::string> unreadablePoint;  // the last point value that did not read
 
     ~Impl() {
         if (root) plist_free(root);
@@ -158,14 +82,15 @@ KeyedUnarchiver::KeyedUnarchiver(const Bytes& archive, ArchiveClasses classes, L
         fail("archive too large");
         return;
     }
-    std::string bad = checkBinaryPlist(archive.data(), archive.size());
-    if (!bad.empty()) {
-        fail(bad);
+    archiveplist::Parsed parsed = archiveplist::parse(archive, limits.maxSharedValues);
+    if (!parsed.root) {
+        fail(parsed.error);
         return;
     }
-    plist_from_bin(reinterpret_cast<const char*>(archive.data()), uint32_t(archive.size()), &d_->root);
+    d_->root = parsed.root;
+    d_->xml = parsed.xml;
     plist_t root = d_->root;
-    if (!root || plist_get_node_type(root) != PLIST_DICT) {
+    if (plist_get_node_type(root) != PLIST_DICT) {
         fail("not a property list dictionary");
         return;
     }
@@ -174,6 +99,10 @@ KeyedUnarchiver::KeyedUnarchiver(const Bytes& archive, ArchiveClasses classes, L
     plist_t objects = plist_dict_get_item(root, "$objects");
     if (!version || plist_get_node_type(version) != PLIST_UINT || plist_uint_val_compare(version, 100000) != 0) {
         fail("not a keyed archive of version 100000");
+        return;
+    }
+    if (!isString(plist_dict_get_item(root, "$archiver"), "NSKeyedArchiver")) {
+        fail("not a keyed archive: $archiver missing or unknown");
         return;
     }
     if (!top || plist_get_node_type(top) != PLIST_DICT || !objects || plist_get_node_type(objects) != PLIST_ARRAY) {
@@ -194,7 +123,12 @@ KeyedUnarchiver::KeyedUnarchiver(const Bytes& archive, ArchiveClasses classes, L
         d_->objects.push_back(item);
     }
     std::free(it);
+    if (!isString(d_->objects[0], "$null")) {
+        fail("keyed archive without $null first");
+        return;
+    }
     d_->open.assign(d_->objects.size(), 0);
+    d_->checkedClass.assign(d_->objects.size(), 0);
     d_->current = top;
 }
 
@@ -225,8 +159,14 @@ Number numberOf(plist_t n) {
     case PLIST_UINT: {
         uint64_t u = 0;
         plist_get_uint_val(n, &u);
-        out.kind = Number::Int;
-        out.i = int64_t(u);
+        if (isLargeUnsignedInteger(n)) {
+            // Above the signed range: a real, so integer reads clamp.
+            out.kind = Number::Real;
+            out.r = double(u);
+        } else {
+            out.kind = Number::Int;
+            out.i = int64_t(u);
+        }
         break;
     }
     case PLIST_REAL:
@@ -245,8 +185,11 @@ Number numberOf(plist_t n) {
 } // namespace
 
 float KeyedUnarchiver::decodeFloat(const std::string& key) {
+    // Reals from FLT_MAX up to half a step beyond it round to FLT_MAX; from
+    // there on they round to infinity.
+    constexpr double kFloatRoundsToInfinity = 0x1.ffffffp127;
     double v = decodeDouble(key);
-    if (v > FLT_MAX || v < -FLT_MAX) return 0;  // not finite as a float
+    if (!(std::fabs(v) < kFloatRoundsToInfinity)) return 0;
     return float(v);
 }
 
@@ -296,20 +239,6 @@ std::optional<Bytes> KeyedUnarchiver::decodeData(const std::string& key) {
     return std::nullopt;
 }
 
-std::optional<std::vector<Point>> KeyedUnarchiver::decodePoints(const std::string& key) {
-    ArchiveValue v = decodeValue(key);
-    auto a = v.array();
-    if (!a) return std::nullopt;
-    std::vector<Point> out;
-    out.reserve(a->items.size());
-    for (auto& item : a->items) {
-        auto p = item.point();
-        if (!p) return std::nullopt;
-        out.push_back(*p);
-    }
-    return out;
-}
-
 std::optional<ArchiveDictionary> KeyedUnarchiver::decodeDictionary(const std::string& key) {
     ArchiveValue v = decodeValue(key);
     if (auto m = v.dictionary()) return *m;
@@ -333,8 +262,7 @@ struct KeyedUnarchiver::Resolver {
     }
 
     bool uidOf(plist_t n, uint64_t& uid) {
-        if (!isUid(n)) return false;
-        plist_get_uid_val(n, &uid);
+        if (!uidValue(n, d.xml, uid)) return false;
         if (uid >= d.objects.size()) {
             fail("UID reference out of range");
             return false;
@@ -365,7 +293,24 @@ struct KeyedUnarchiver::Resolver {
             fail("damaged class entry");
             return std::nullopt;
         }
+        if (!d.checkedClass[uid]) {
+            if (!validClassList(plist_dict_get_item(entry, "$classes"))) {
+                fail("class entry without $classes");
+                return std::nullopt;
+            }
+            d.checkedClass[uid] = 1;
+        }
         return stringNode(name);
+    }
+
+    // "$classes": the class and its ancestors, a non-empty list of names.
+    static bool validClassList(plist_t list) {
+        if (!list || plist_get_node_type(list) != PLIST_ARRAY) return false;
+        uint32_t n = plist_array_get_size(list);
+        if (n == 0) return false;
+        for (uint32_t i = 0; i < n; ++i)
+            if (plist_get_node_type(plist_array_get_item(list, i)) != PLIST_STRING) return false;
+        return true;
     }
 
     // The UIDs of an "NS.keys" / "NS.objects" list.
@@ -400,10 +345,10 @@ struct KeyedUnarchiver::Resolver {
         return good;
     }
 
-    ArchiveValue resolve(uint64_t uid) {
-        if (!self.ok() || uid == 0) return {};
-        auto cached = d.decoded.find(uid);
-        if (cached != d.decoded.end()) return cached->second;
+    // Decodes object `uid` through `build`, guarded against cycles, depth
+    // and the count of values; a default result on error.
+    template <class Build>
+    auto guarded(uint64_t uid, Build&& build) -> decltype(build()) {
         if (d.open[uid]) {
             fail("reference cycle in keyed archive");
             return {};
@@ -415,10 +360,45 @@ struct KeyedUnarchiver::Resolver {
         if (!count()) return {};
         d.open[uid] = 1;
         ++d.depth;
-        ArchiveValue v = make(uid);
+        auto v = build();
         --d.depth;
         d.open[uid] = 0;
-        return self.ok() ? v : ArchiveValue();
+        return self.ok() ? v : decltype(v)();
+    }
+
+    ArchiveValue resolve(uint64_t uid) {
+        if (!self.ok() || uid == 0) return {};
+        auto cached = d.decoded.find(uid);
+        if (cached != d.decoded.end()) return cached->second;
+        return guarded(uid, [&] { return make(uid); });
+    }
+
+    // A list of point values, leaving out those whose string does not read.
+    std::optional<std::vector<Point>> points(uint64_t uid) {
+        if (!self.ok() || uid == 0) return std::nullopt;
+        plist_t n = d.objects[uid];
+        std::optional<std::string> name;
+        if (plist_get_node_type(n) == PLIST_DICT && !d.open[uid]) name = className(n);
+        if (!self.ok()) return std::nullopt;
+        if (!name || kindOf(*name) != ClassKind::Array) {
+            resolve(uid);  // not a list: decoded as any value, for its errors
+            return std::nullopt;
+        }
+        return guarded(uid, [&]() -> std::optional<std::vector<Point>> {
+            std::vector<uint64_t> uids;
+            if (!uidList(n, "NS.objects", uids) || !count(uids.size())) return std::nullopt;
+            std::vector<Point> out;
+            out.reserve(uids.size());
+            for (uint64_t u : uids) {
+                d.unreadablePoint.reset();
+                ArchiveValue v = resolve(u);
+                if (!self.ok()) return std::nullopt;
+                if (auto p = v.point()) out.push_back(*p);
+                else if (d.unreadablePoint) ORV_LOG("Leaving out an unreadable point \"%.40s\"", d.unreadablePoint->c_str());
+                else return std::nullopt;
+            }
+            return out;
+        });
     }
 
     ArchiveValue make(uint64_t uid) {
@@ -507,7 +487,11 @@ struct KeyedUnarchiver::Resolver {
             }
             if (!text) return {};
             auto p = pointFromString(*text);
-            return p ? ArchiveValue(*p) : ArchiveValue();
+            if (!p) {
+                d.unreadablePoint = std::move(text);
+                return {};
+            }
+            return ArchiveValue(*p);
         }
         case ClassKind::String: {
             plist_t s = plist_dict_get_item(n, "NS.string");
@@ -543,11 +527,21 @@ struct KeyedUnarchiver::Resolver {
 ArchiveValue KeyedUnarchiver::decodeValue(const std::string& key) {
     if (!ok()) return {};
     plist_t n = plist_t(lookup(key));
-    if (!isUid(n)) return {};  // absent, or a scalar where an object belongs
-    Resolver r{*this, *d_};
     uint64_t uid;
+    if (!uidValue(n, d_->xml, uid)) return {};  // absent, or a scalar where an object belongs
+    Resolver r{*this, *d_};
     if (!r.uidOf(n, uid)) return {};
     return r.resolve(uid);
+}
+
+std::optional<std::vector<Point>> KeyedUnarchiver::decodePoints(const std::string& key) {
+    if (!ok()) return std::nullopt;
+    uint64_t uid;
+    plist_t n = plist_t(lookup(key));
+    if (!uidValue(n, d_->xml, uid)) return std::nullopt;
+    Resolver r{*this, *d_};
+    if (!r.uidOf(n, uid)) return std::nullopt;
+    return r.points(uid);
 }
 
 ArchiveValue KeyedUnarchiver::unarchivedValue(const Bytes& archive, const ArchiveClasses& classes,

@@ -1,5 +1,6 @@
 #pragma once
-// Reading keyed archives, securely: only the classes the caller allows (plus
+// Reading keyed archives (binary, or the XML form with "CF$UID" references),
+// securely: only the classes the caller allows (plus
 // the plain strings, data, numbers, point values, arrays and dictionaries) are
 // made; a value of the wrong type reads as absent; counts, nesting and sizes
 // are capped; non-finite reals are refused. A corrupt archive (bad property
@@ -41,9 +42,14 @@ public:
         size_t maxCollectionCount = size_t(8) << 20;  // items of one array or dictionary
         size_t maxDecodedValues = size_t(32) << 20;   // values produced by one decode
         uint32_t maxDepth = 32;                       // objects inside objects
+        // Property-list values made by repeating shared containers, beyond
+        // the values the list itself holds.
+        size_t maxSharedValues = size_t(4) << 20;
     };
 
-    // Parses the archive; ok() tells whether it has the keyed-archive layout.
+    // Parses the archive; ok() tells whether it has the keyed-archive layout
+    // ("$archiver" "NSKeyedArchiver", "$version" 100000, "$top", "$objects"
+    // starting with "$null").
     KeyedUnarchiver(const Bytes& archive, ArchiveClasses classes, Limits limits);
     KeyedUnarchiver(const Bytes& archive, ArchiveClasses classes);
     ~KeyedUnarchiver();
@@ -57,7 +63,9 @@ public:
     // Reads from the object being decoded (at first the "$top" keys).
     bool containsValueForKey(const std::string& key) const;
     // Numbers: an integer, real or bool value converts; anything else, an
-    // absent key or a non-finite real reads as 0 (false).
+    // absent key or a non-finite real reads as 0 (false). Integers above the
+    // signed 64-bit range read as unsigned; out-of-range values clamp, and a
+    // float reads 0 where the value does not round to a finite float.
     float decodeFloat(const std::string& key);
     double decodeDouble(const std::string& key);
     int32_t decodeInt32(const std::string& key);  // clamped to the range
@@ -90,7 +98,8 @@ public:
         }
         return out;
     }
-    // An array of point values; none when absent or any item is not a point.
+    // An array of point values; none when absent or any item is not a point
+    // value. A point value whose string does not read is left out, and logged.
     std::optional<std::vector<Point>> decodePoints(const std::string& key);
     std::optional<ArchiveDictionary> decodeDictionary(const std::string& key);
 

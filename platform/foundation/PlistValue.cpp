@@ -31,9 +31,11 @@ PlistValue fromNode(plist_t node, int depth) {
         return PlistValue(v != 0);
     }
     case PLIST_UINT: {
-        // libplist keeps signed integers in two's complement.
+        // libplist keeps signed integers in two's complement; those above
+        // the signed range become reals, so integer reads clamp.
         uint64_t v = 0;
         plist_get_uint_val(node, &v);
+        if (isLargeUnsignedInteger(node)) return PlistValue(static_cast<double>(v));
         return PlistValue(static_cast<int64_t>(v));
     }
     case PLIST_REAL: {
@@ -42,11 +44,9 @@ PlistValue fromNode(plist_t node, int depth) {
         return PlistValue(v);
     }
     case PLIST_STRING: {
-        char* v = nullptr;
-        plist_get_string_val(node, &v);
-        std::string s = v ? v : "";
-        std::free(v);
-        return PlistValue(std::move(s));
+        uint64_t length = 0;
+        const char* v = plist_get_string_ptr(node, &length);
+        return PlistValue(v ? std::string(v, length) : std::string());
     }
     case PLIST_DATA: {
         char* v = nullptr;
@@ -112,6 +112,19 @@ int64_t clampToInt64(double v) {
     if (v >= kLimit) return std::numeric_limits<int64_t>::max();
     if (v < -kLimit) return std::numeric_limits<int64_t>::min();
     return static_cast<int64_t>(v);
+}
+
+bool isLargeUnsignedInteger(plist_t node) {
+    if (!node || plist_get_node_type(node) != PLIST_UINT) return false;
+    uint64_t v = 0;
+    plist_get_uint_val(node, &v);
+    if (v <= uint64_t(INT64_MAX)) return false;
+    // Both forms keep the value's width in the node: 8 bytes signed, 16
+    // bytes unsigned. A node made from the bare value has 8.
+    plist_t signedNode = plist_new_uint(v);
+    bool same = plist_compare_node_value(node, signedNode) != 0;
+    plist_free(signedNode);
+    return !same;
 }
 
 bool PlistValue::toBool() const {

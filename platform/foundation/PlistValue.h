@@ -76,4 +76,8 @@ private:
 // Clamps a real into the 64-bit integer range, truncating toward zero.
 int64_t clampToInt64(double v);
 
+// An integer node above the signed 64-bit range (libplist reads integers as
+// 64 bits): a 16-byte binary integer or an XML integer of 2^63 and above.
+bool isLargeUnsignedInteger(plist_t node);
+
 } // namespace foundation

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <plist/plist.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <random>
 
+#include "platform/foundation/FileSystem.h"
 #include "platform/foundation/KeyedArchiver.h"
 #include "platform/foundation/KeyedUnarchiver.h"
 #include "platform/foundation/Log.h"
@@ -149,6 +151,33 @@ std::shared_ptr<Sample> fullSample() {
     return s;
 }
 
+// The small archives of tests/fixtures/archives/make_reader_cases.py.
+Bytes readerFixture(const std::string& name) {
+    Bytes data;
+    std::string path = std::string(ORVANTA_TEST_FIXTURES) + "/archives/reader/" + name;
+    EXPECT_TRUE(FileSystem::readFile(path, data)) << path;
+    return data;
+}
+
+// What fullSample() reads back as.
+void expectFullSample(const Sample& out) {
+    EXPECT_EQ(out.f, 1.25f);
+    EXPECT_EQ(out.d, 0.1);
+    EXPECT_EQ(out.i32, -7);
+    EXPECT_EQ(out.i64, -5000000000LL);
+    EXPECT_TRUE(out.b);
+    EXPECT_EQ(out.s, "héllo");
+    EXPECT_EQ(out.data, (Bytes{0, 1, 2, 255}));
+    EXPECT_EQ(out.p, Point(10.25, -3.5));
+    ASSERT_TRUE(out.child);
+    EXPECT_EQ(out.child->i32, 42);
+    ASSERT_EQ(out.children.size(), 3u);
+    EXPECT_EQ(out.children[0], out.child) << "shared objects decode to one object";
+    EXPECT_EQ(out.children[2], out.child);
+    EXPECT_EQ(out.points, fullSample()->points);
+    EXPECT_FALSE(out.child->s) << "a none string stays none";
+}
+
 } // namespace
 
 TEST(KeyedArchiver, WritesTheStandardLayout) {
@@ -197,24 +226,9 @@ TEST(KeyedArchiver, WritesTheStandardLayout) {
 }
 
 TEST(KeyedArchiver, RoundTripsEveryCoder) {
-    auto in = fullSample();
-    auto out = KeyedUnarchiver::unarchivedObjectOfClass<Sample>(KeyedArchiver::archivedData(in), kClasses);
+    auto out = KeyedUnarchiver::unarchivedObjectOfClass<Sample>(KeyedArchiver::archivedData(fullSample()), kClasses);
     ASSERT_TRUE(out);
-    EXPECT_EQ(out->f, 1.25f);
-    EXPECT_EQ(out->d, 0.1);
-    EXPECT_EQ(out->i32, -7);
-    EXPECT_EQ(out->i64, -5000000000LL);
-    EXPECT_TRUE(out->b);
-    EXPECT_EQ(out->s, "héllo");
-    EXPECT_EQ(out->data, (Bytes{0, 1, 2, 255}));
-    EXPECT_EQ(out->p, Point(10.25, -3.5));
-    ASSERT_TRUE(out->child);
-    EXPECT_EQ(out->child->i32, 42);
-    ASSERT_EQ(out->children.size(), 3u);
-    EXPECT_EQ(out->children[0], out->child) << "shared objects decode to one object";
-    EXPECT_EQ(out->children[2], out->child);
-    EXPECT_EQ(out->points, in->points);
-    EXPECT_FALSE(out->child->s) << "a none string stays none";
+    expectFullSample(*out);
 }
 
 TEST(KeyedArchiver, RootUnderAnExplicitKeyAndPlainGraphValues) {
@@ -300,7 +314,8 @@ TEST(KeyedArchiver, PointStrings) {
     } cases[] = {
         {"{1.5, -2}", Point(1.5, -2)}, {" { 1e2 ,+3 } ", Point(100, 3)}, {"{1, 2", std::nullopt},
         {"{nan, 1}", std::nullopt},    {"{1e999, 1}", std::nullopt},     {"1, 2", std::nullopt},
-        {"{, 2}", std::nullopt},       {"", std::nullopt},
+        {"{, 2}", std::nullopt},       {"", std::nullopt},               {"{1, 2, 3}", std::nullopt},
+        {"{1, 2}x", std::nullopt},     {"{1, 2} ", Point(1, 2)},
     };
     for (auto& c : cases) EXPECT_EQ(pointFromString(c.text), c.point) << c.text;
 }
@@ -336,15 +351,20 @@ TEST(KeyedUnarchiver, CorruptArchivesGiveErrors) {
         const char* error;
     };
     std::vector<Case> cases;
-    cases.push_back({"empty", {}, "not a binary property list"});
+    cases.push_back({"empty", {}, "not a property list"});
+    cases.push_back({"text", Bytes{'h', 'e', 'l', 'l', 'o'}, "not a property list"});
     {
         plist_t xml = plist_new_dict();
         char* text = nullptr;
         uint32_t len = 0;
         plist_to_xml(xml, &text, &len);
-        cases.push_back({"xml", Bytes(text, text + len), "not a binary property list"});
+        cases.push_back({"xml dictionary", Bytes(text, text + len), "not a keyed archive of version 100000"});
         plist_to_xml_free(text);
         plist_free(xml);
+    }
+    {
+        std::string text = "<plist><array><string>a</string>";
+        cases.push_back({"cut xml", Bytes(text.begin(), text.end()), "damaged property list"});
     }
     cases.push_back({"plain dictionary", toBin(plist_new_dict()), "not a keyed archive of version 100000"});
     cases.push_back({"other version", handArchive({plist_new_string("x")}, 99), "not a keyed archive of version 100000"});
@@ -476,6 +496,17 @@ TEST(KeyedUnarchiver, HostilePropertyListStructures) {
     std::vector<Bytes> wide;
     for (uint32_t level = 0; level < 4; ++level) wide.push_back(rawArray(std::vector<uint32_t>(1000, level + 1)));
     wide.push_back({0x09});
+    auto text = [](const std::string& s) { return Bytes(s.begin(), s.end()); };
+    auto repeat = [](const char* s, size_t n) {
+        std::string out;
+        for (size_t i = 0; i < n; ++i) out += s;
+        return out;
+    };
+    std::string deepXml = "<plist>" + repeat("<array>", 200000) + repeat("</array>", 200000) + "</plist>";
+    // Closing tags inside comments and CDATA close nothing.
+    std::string hiddenXml = "<plist>" + repeat("<array><!-- </array> --><string><![CDATA[</array>]]></string>", 9) +
+                            repeat("</array>", 9) + "</plist>";
+    std::string wideXml = "<plist><dict>" + repeat("<key>k</key><true/>", 5000) + "</dict></plist>";
     struct Case {
         const char* name;
         Bytes archive;
@@ -487,6 +518,10 @@ TEST(KeyedUnarchiver, HostilePropertyListStructures) {
         {"reference past the end", rawBinaryPlist({rawArray({5})}, 0), "damaged property list object"},
         {"count past the end", rawBinaryPlist({{0xAF, 0x13, 0, 0, 0, 0, 0xFF, 0, 0, 0}}, 0), "damaged property list object"},
         {"top past the end", rawBinaryPlist({{0x09}}, 3), "damaged property list trailer"},
+        {"deep xml", text(deepXml), "property list nested too deeply"},
+        {"closers hidden in xml comments", text(hiddenXml), "property list nested too deeply"},
+        {"xml dictionary of many keys", text(wideXml), "property list dictionary too large"},
+        {"xml holding a NUL", text(std::string("<plist><string>a\0b</string></plist>", 36)), "damaged property list"},
     };
     for (auto& c : cases) {
         KeyedUnarchiver u(c.archive, kClasses);
@@ -495,20 +530,22 @@ TEST(KeyedUnarchiver, HostilePropertyListStructures) {
 }
 
 TEST(KeyedUnarchiver, DamagedBytesNeverCrash) {
-    Bytes good = KeyedArchiver::archivedData(fullSample());
+    foundation::Log::Capture log;
     auto read = [](const Bytes& bin) {
         KeyedUnarchiver u(bin, kClasses);
         auto s = u.decodeObjectOfClass<Sample>("root");
-        return u.ok() == bool(s) || u.ok();
+        return !s || u.ok();
     };
-    ASSERT_TRUE(read(good));
-    for (size_t n = 0; n < good.size(); n += 3) EXPECT_TRUE(read(Bytes(good.begin(), good.begin() + n)));
-    std::mt19937 rng(1234);
-    for (int i = 0; i < 3000; ++i) {
-        Bytes bad = good;
-        int flips = 1 + int(rng() % 4);
-        for (int f = 0; f < flips; ++f) bad[rng() % bad.size()] ^= uint8_t(1 + rng() % 255);
-        read(bad);
+    for (const Bytes& good : {KeyedArchiver::archivedData(fullSample()), readerFixture("xml-form.plist")}) {
+        ASSERT_TRUE(read(good));
+        for (size_t n = 0; n < good.size(); n += 3) EXPECT_TRUE(read(Bytes(good.begin(), good.begin() + n)));
+        std::mt19937 rng(1234);
+        for (int i = 0; i < 3000; ++i) {
+            Bytes bad = good;
+            int flips = 1 + int(rng() % 4);
+            for (int f = 0; f < flips; ++f) bad[rng() % bad.size()] ^= uint8_t(1 + rng() % 255);
+            EXPECT_TRUE(read(bad)) << "no object comes with an error";
+        }
     }
 }
 
@@ -523,4 +560,106 @@ TEST(KeyedArchiver, LargeGraphsUseWideReferences) {
     EXPECT_EQ(back->points, s->points);
     EXPECT_EQ(back->data, s->data);
     EXPECT_EQ(back->s, s->s);
+}
+
+TEST(KeyedUnarchiverFixtures, XmlFormReadsLikeTheBinaryForm) {
+    auto s = KeyedUnarchiver::unarchivedObjectOfClass<Sample>(readerFixture("xml-form.plist"), kClasses);
+    ASSERT_TRUE(s);
+    expectFullSample(*s);
+}
+
+TEST(KeyedUnarchiverFixtures, NumbersBeyondTheRangesClamp) {
+    struct Row {
+        const char* what;
+        float f;
+        double d;
+        int32_t i32;
+        int64_t i64;
+    };
+    const Row rows[] = {
+        {"2^63 in 16 bytes", 0x1p63f, 0x1p63, INT32_MAX, INT64_MAX},
+        {"2^64 - 1 in 16 bytes", 0x1p64f, 0x1p64, INT32_MAX, INT64_MAX},
+        {"shortest digits of FLT_MAX", FLT_MAX, 3.4028235e38, INT32_MAX, INT64_MAX},
+        {"their negative", -FLT_MAX, -3.4028235e38, INT32_MIN, INT64_MIN},
+        {"just below the midpoint", FLT_MAX, 0x1.fffffefffffffp127, INT32_MAX, INT64_MAX},
+        {"the midpoint to infinity", 0, 0x1.ffffffp127, INT32_MAX, INT64_MAX},
+        {"beyond", 0, 3.4028236e38, INT32_MAX, INT64_MAX},
+        {"-5 in 16 bytes", -5, -5, -5, -5},
+        {"2^70 in 16 bytes", 0x1p70f, 0x1p70, INT32_MAX, INT64_MAX},
+        {"-2^70 in 16 bytes", -0x1p70f, -0x1p70, INT32_MIN, INT64_MIN},
+    };
+    // The XML form holds the rows up to "beyond".
+    for (auto [file, count] : {std::pair{"numbers.plist", 10u}, std::pair{"numbers-xml.plist", 7u}}) {
+        auto s = KeyedUnarchiver::unarchivedObjectOfClass<Sample>(readerFixture(file), kClasses);
+        ASSERT_TRUE(s) << file;
+        ASSERT_EQ(s->children.size(), count) << file;
+        for (size_t i = 0; i < count; ++i) {
+            const Row& r = rows[i];
+            const Sample& c = *s->children[i];
+            EXPECT_EQ(c.f, r.f) << file << ": " << r.what;
+            EXPECT_EQ(c.d, r.d) << file << ": " << r.what;
+            EXPECT_EQ(c.i32, r.i32) << file << ": " << r.what;
+            EXPECT_EQ(c.i64, r.i64) << file << ": " << r.what;
+        }
+    }
+}
+
+TEST(KeyedUnarchiverFixtures, StringsReadByTheirStoredLength) {
+    auto s = KeyedUnarchiver::unarchivedObjectOfClass<Sample>(readerFixture("nul-strings.plist"), kClasses);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->s, std::string("a\0b", 3)) << "ASCII";
+    ASSERT_EQ(s->children.size(), 1u);
+    EXPECT_EQ(s->children[0]->s, std::string("é\0x", 4)) << "UTF-16";
+
+    auto own = std::make_shared<Sample>();
+    own->s = std::string("a\0b", 3);
+    auto back = KeyedUnarchiver::unarchivedObjectOfClass<Sample>(KeyedArchiver::archivedData(own), kClasses);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->s, own->s) << "own round trip";
+}
+
+TEST(KeyedUnarchiverFixtures, OneListSharedByManyArrays) {
+    Bytes data = readerFixture("shared-list.plist");
+    auto s = KeyedUnarchiver::unarchivedObjectOfClass<Sample>(data, kClasses);
+    ASSERT_TRUE(s);
+    ASSERT_EQ(s->children.size(), 10u);
+    for (auto& c : s->children) {
+        ASSERT_EQ(c->points.size(), 1500u);
+        EXPECT_EQ(c->points.back(), Point(749.5, -1499));
+    }
+    KeyedUnarchiver::Limits limits;
+    limits.maxSharedValues = 10000;
+    KeyedUnarchiver u(data, kClasses, limits);
+    EXPECT_EQ(u.error(), "property list shares too many containers");
+}
+
+TEST(KeyedUnarchiverFixtures, UnreadablePointsAreLeftOut) {
+    foundation::Log::Capture log;
+    KeyedUnarchiver u(readerFixture("unreadable-points.plist"), kClasses);
+    auto s = u.decodeObjectOfClass<Sample>("root");
+    ASSERT_TRUE(s) << u.error();
+    EXPECT_TRUE(u.ok());
+    EXPECT_EQ(s->points, (std::vector<Point>{{1, 2}, {3, 4}, {5, 6}}));
+    for (const char* text : {"{1e400, 2}", "{nan, 2}", "{1, 2, 3}", "{1, 2}x"})
+        EXPECT_TRUE(log.contains(std::string("Leaving out an unreadable point \"") + text + "\"")) << text;
+    EXPECT_EQ(s->p, Point()) << "text after a point refuses it";
+}
+
+TEST(KeyedUnarchiverFixtures, WhatIsNotAKeyedArchiveIsRefused) {
+    foundation::Log::Capture log;
+    struct Case {
+        const char* file;
+        const char* error;
+    } cases[] = {
+        {"archiver-missing.plist", "not a keyed archive: $archiver missing or unknown"},
+        {"archiver-other.plist", "not a keyed archive: $archiver missing or unknown"},
+        {"first-not-null.plist", "keyed archive without $null first"},
+        {"class-without-classes.plist", "class entry without $classes"},
+    };
+    for (auto& c : cases) {
+        std::string error;
+        EXPECT_TRUE(KeyedUnarchiver::unarchivedValue(readerFixture(c.file), kClasses, "root", &error).isNone())
+            << c.file;
+        EXPECT_EQ(error, c.error) << c.file;
+    }
 }
