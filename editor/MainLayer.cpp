@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/AppDelegate.h"
+#include "editor/CanvasHub.h"
 #include "editor/DeviceConfiguration.h"
 #include "editor/RenderTextureImage.h"
 #include "platform/engine/Action.h"
@@ -20,8 +20,8 @@
 
 namespace {
 
-// The mask operations of an effect layer, used where the layer has them
-// (the mask strokes and their undo come with mask painting).
+// The mask operations of an effect layer, called where the layer has them;
+// a layer without them keeps no mask and can neither undo nor redo.
 template <class L>
 void layerSetEffectLayerFilter(L& layer, int id) {
     if constexpr (requires { layer.setEffectLayerFilter(id); }) layer.setEffectLayerFilter(id);
@@ -60,7 +60,7 @@ int64_t deviceOrientation() { return static_cast<int64_t>(services::DeviceProfil
 bool undeterminedOrientation(int64_t o) { return o == 0 || o == 5 || o == 6; }
 
 Size hubViewSize() {
-    if (AppDelegate* hub = AppDelegate::get()) return hub->getViewSize();
+    if (CanvasHub* hub = CanvasHub::current()) return hub->getViewSize();
     return engine::Director::sharedDirector().winSize();
 }
 
@@ -196,7 +196,7 @@ void MainLayer::setStartImage() {
 
 void MainLayer::loadSamplePicture(const std::string& fileName) {
     removeMainImage();
-    AppDelegate* hub = AppDelegate::get();
+    CanvasHub* hub = CanvasHub::current();
     if (hub) hub->setSaveHiRes(false);
 
     std::optional<std::string> path = engine::FileUtils::sharedFileUtils().fullPathForFilename(fileName);
@@ -300,7 +300,7 @@ void MainLayer::replaceEffect(int slot, int effectID, bool saveSession) {
     layer->setEffectPosition(light);
     if (MainLayerToolbar* bar = toolbar()) bar->enableMaskMenu(layer->elementProperties()->maskSupport);
     if (saveSession)
-        if (AppDelegate* hub = AppDelegate::get()) hub->updateSessionState();
+        if (CanvasHub* hub = CanvasHub::current()) hub->updateSessionState();
 }
 
 void MainLayer::deleteEffect(int slot) {
@@ -462,7 +462,7 @@ void MainLayer::setLensFilter(int filterID) {
     // The photo and the overlay only; the slots keep their own filter.
     applyLensFilter(filterID);
     if (filterID != 0)
-        if (AppDelegate* hub = AppDelegate::get()) hub->updateSessionState();
+        if (CanvasHub* hub = CanvasHub::current()) hub->updateSessionState();
 }
 
 void MainLayer::restoreLensFilter(int filterID) {
@@ -657,7 +657,7 @@ void MainLayer::displayMessage(const std::string& text) {
     purgeTextures();
 
     const Size win = winSize();
-    AppDelegate* hub = AppDelegate::get();
+    CanvasHub* hub = CanvasHub::current();
     const std::string font = hub ? hub->getDefaultFont() : std::string("Avenir Light");
     engine::LabelPtr label = engine::Label::labelWithString(text, font, 14);
     label->setPosition({win.width * 0.5, win.height * 0.9});
@@ -697,7 +697,7 @@ void MainLayer::hideLoadingScreen() {
 
 void MainLayer::showStartupOverlay() {
     if (isPad()) return;
-    AppDelegate* hub = AppDelegate::get();
+    CanvasHub* hub = CanvasHub::current();
     if (hub && hub->ratingUseCount() > 4) return;
     if (startupOverlayShown_) return;
     startupOverlayShown_ = true;

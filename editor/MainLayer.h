@@ -58,7 +58,10 @@ public:
 
     MainLayer();
     ~MainLayer() override;
-    // A canvas built for the director's window (Algorithms of creation).
+    // A canvas of the director's window size: the canvas layer centred, the
+    // texture and filter layers on it, the sample picture installed, every
+    // slot holding an empty effect (1000 current) and, on phones, the
+    // loading cover over it all.
     static std::shared_ptr<MainLayer> create();
     bool init();
 
@@ -202,7 +205,7 @@ public:
     bool startupOverlayShown() const { return startupOverlayShown_; }
     engine::LabelPtr alertMessage() const { return alertMessage_.lock(); }
 
-    // Gesture state (the gestures come with the canvas gestures).
+    // Gesture state, set when the canvas is made.
     int32_t touchState() const { return touchState_; }
     int32_t firstTouchState() const { return firstTouchState_; }
     float touchEffectScale() const { return touchEffectScale_; }
