@@ -34,7 +34,7 @@ public:
     // mask menu follows the new effect, and the hub saves the session when
     // `saveSession`.
     void replaceEffect(int slot, int effectID, bool saveSession);
-    // Empties the slot; no slot is current after.
+    // Empties the slot; when it held a layer, no slot is current after.
     void deleteEffect(int slot);
     void deleteAllEffects();
     // An empty effect (id 0) in every slot, 1009 first: 1000 ends current.
@@ -48,10 +48,12 @@ public:
     // True for a slot without a layer.
     bool getEffectVisible(int slot) const;
     void setEffectVisible(int slot, bool visible);
-    // The current layer flips its visibility four times, 0.05 s apart,
-    // and ends as it was.
+    // The current layer's visibility flips at once and every 0.05 s; after
+    // the fourth tick it is as it was. A blink under way is left alone.
     void blinkCurrentLayer();
+    // The slot's layer one z above the highest slot layer.
     void bringToFront(int slot);
+    // Every slot layer one z up, then the slot's layer at z 100.
     void sendToBack(int slot);
     // The slots holding an effect other than 0.
     int getEffectCount() const;
