@@ -19,6 +19,7 @@
 
 void AppDelegate::install(AppDelegate* hub) {
     shared_ = hub;
+    CanvasHub::setCurrent(hub);
     if (!hub) {
         TZImage::setViewSizeProvider({});
         TZEffectLayer::setEffectCatalogue(nullptr);
@@ -82,16 +83,9 @@ std::string AppDelegate::getDefaultFont() const {
     return "Avenir Light";
 }
 
-void AppDelegate::updateSessionState() {
-    // The session store keeps the photo's record and the layers; until it
-    // exists there is nothing to save.
-}
+void AppDelegate::updateSessionState() {}
 
-void AppDelegate::setMainImage(gfx::Image image) {
-    // The session photo and its empty layer list are written here once the
-    // session store exists.
-    restoreMainImage(std::move(image));
-}
+void AppDelegate::setMainImage(gfx::Image image) { restoreMainImage(std::move(image)); }
 
 bool AppDelegate::setStartImage() {
     static constexpr const char* kStartPhoto = "startPhoto.jpg";

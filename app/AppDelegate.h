@@ -4,13 +4,15 @@
 // (view size, default font, resolution tier, photo installation, session
 // saving).
 //
-// The effect engine and the editor reach it with AppDelegate::get() and call
-// only its virtual operations, so they need none of this layer's code to
-// link; tests install a hub of their own (a subclass, or a plain instance).
+// The program reaches it with AppDelegate::get(). The editor sees it only
+// as its CanvasHub, the effect engine only through the view size and the
+// catalogue install() hands it; tests install a hub of their own (a
+// subclass, or a plain instance).
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "editor/CanvasHub.h"
 #include "platform/foundation/Geometry.h"
 
 class MainLayer;
@@ -23,19 +25,17 @@ namespace gfx {
 class Image;
 }
 
-class AppDelegate {
+class AppDelegate : public CanvasHub {
 public:
     // The installed hub, or null.
     static AppDelegate* get() { return shared_; }
-    // Makes `hub` the one get() answers (null: none) and points the photo
-    // sprite's view size and the effect layers' catalogue at whatever hub
-    // is installed when they ask.
+    // Makes `hub` the one get() answers and the current CanvasHub (null:
+    // none) and points the photo sprite's view size and the effect layers'
+    // catalogue at whatever hub is installed when they ask.
     static void install(AppDelegate* hub);
 
     AppDelegate();
-    virtual ~AppDelegate();
-    AppDelegate(const AppDelegate&) = delete;
-    AppDelegate& operator=(const AppDelegate&) = delete;
+    ~AppDelegate() override;
 
     // Objects made at launch.
     virtual TZEffectFactory* effectFactory() const;
@@ -48,31 +48,30 @@ public:
     // The view the photo is fitted into: the director's window size times
     // 0.9 on phones (and devices that do not answer the idiom query), times
     // 0.75 (width) and 0.55 (height) otherwise.
-    virtual Size getViewSize() const;
+    Size getViewSize() const override;
     // "AppleGothic" when the first preferred language is exactly "ko",
     // "zh-Hans", "zh-Hant", "ja", "id" or "th", else "Avenir Light".
-    virtual std::string getDefaultFont() const;
+    std::string getDefaultFont() const override;
     // The first preferred language, from $LANGUAGE, $LC_ALL, $LC_MESSAGES
     // or $LANG, as a language tag ("pt-BR"; Chinese scripts as "zh-Hans"
     // and "zh-Hant"); "en" when none is set.
     static std::string getLanguage();
 
     // Resolution tier 0-3 (how large a photo the editor works on).
-    virtual int32_t resolutionSupported() const { return resolutionSupported_; }
+    int32_t resolutionSupported() const override { return resolutionSupported_; }
     void setResolutionSupported(int32_t tier) { resolutionSupported_ = tier; }
-    virtual void setSaveHiRes(bool v) { saveHiRes_ = v; }
+    void setSaveHiRes(bool v) override { saveHiRes_ = v; }
     bool saveHiRes() const { return saveHiRes_; }
     bool isVantelPhoto() const { return isVantelPhoto_; }
     void setIsVantelPhoto(bool v) { isVantelPhoto_ = v; }
     bool vantelPhotoDownloaded() const { return vantelPhotoDownloaded_; }
     void setVantelPhotoDownloaded(bool v) { vantelPhotoDownloaded_ = v; }
 
-    // The rating prompt's use count (0 until the rating component exists).
-    virtual int64_t ratingUseCount() const { return 0; }
+    // The rating prompt's use count: this hub counts no uses (0).
+    int64_t ratingUseCount() const override { return 0; }
 
-    // Editor state. Saving the session does nothing until the session store
-    // exists.
-    virtual void updateSessionState();
+    // Editor state. This hub keeps no session: saving it does nothing.
+    void updateSessionState() override;
     // Makes the photo the new work and installs it (a photo handed over by
     // value is installed without a copy where it needs no change).
     virtual void setMainImage(gfx::Image image);

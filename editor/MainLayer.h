@@ -8,12 +8,17 @@
 // back, renders the final picture at the photo's own pixel size and shows
 // the short canvas messages.
 //
+// The slots, the final render and the messages are its parts EffectSlots,
+// FinalRender and CanvasMessages; the hub is whatever CanvasHub is current.
+//
 // Main thread only. Needs a current GL context (photo and label textures).
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "editor/CanvasMessages.h"
+#include "editor/EffectSlots.h"
 #include "effects/TZEffectLayer.h"
 #include "effects/TZElementProperties.h"
 #include "effects/TZFilterLayer.h"
@@ -58,7 +63,10 @@ public:
 
     MainLayer();
     ~MainLayer() override;
-    // A canvas built for the director's window (Algorithms of creation).
+    // A canvas of the director's window size: the canvas layer centred, the
+    // texture and filter layers on it, the sample picture installed, every
+    // slot holding an empty effect (1000 current) and, on phones, the
+    // loading cover over it all.
     static std::shared_ptr<MainLayer> create();
     bool init();
 
@@ -177,12 +185,12 @@ public:
     void setInterfaceLayer(MainLayerToolbar* toolbar) { interfaceLayer_ = toolbar; }
     const TZTextureLayerPtr& lensTexture() const { return lensTexture_; }
     const TZFilterLayerPtr& lensFilter() const { return lensFilter_; }
-    TZEffectLayerPtr currentEffectLayer() const { return currentEffectLayer_.lock(); }
-    void setCurrentEffectLayer(const TZEffectLayerPtr& layer) { currentEffectLayer_ = layer; }
-    int32_t currentEffectLayerID() const { return currentEffectLayerID_; }
-    int32_t maskTarget() const { return maskTarget_; }
-    TZEffectLayerPtr maskTargetLayer() const { return maskTargetLayer_.lock(); }
-    void setMaskTargetLayer(const TZEffectLayerPtr& layer) { maskTargetLayer_ = layer; }
+    TZEffectLayerPtr currentEffectLayer() const { return slots_.currentEffectLayer(); }
+    void setCurrentEffectLayer(const TZEffectLayerPtr& layer) { slots_.setCurrentEffectLayer(layer); }
+    int32_t currentEffectLayerID() const { return slots_.currentEffectLayerID(); }
+    int32_t maskTarget() const { return slots_.maskTarget(); }
+    TZEffectLayerPtr maskTargetLayer() const { return slots_.maskTargetLayer(); }
+    void setMaskTargetLayer(const TZEffectLayerPtr& layer) { slots_.setMaskTargetLayer(layer); }
     int32_t currentFilterID() const { return currentFilterID_; }
     void setCurrentFilterID(int32_t id) { currentFilterID_ = id; }
     int32_t currentTextureID() const { return currentTextureID_; }
@@ -198,11 +206,11 @@ public:
     void setSaveType(int32_t v) { saveType_ = v; }
     float lensLayerPositionX() const { return lensLayerPositionX_; }
     void setLensLayerPositionX(float v) { lensLayerPositionX_ = v; }
-    int32_t blinkCount() const { return blinkCount_; }
-    bool startupOverlayShown() const { return startupOverlayShown_; }
-    engine::LabelPtr alertMessage() const { return alertMessage_.lock(); }
+    int32_t blinkCount() const { return slots_.blinkCount(); }
+    bool startupOverlayShown() const { return messages_.startupOverlayShown(); }
+    engine::LabelPtr alertMessage() const { return messages_.alertMessage(); }
 
-    // Gesture state (the gestures come with the canvas gestures).
+    // Gesture state, set when the canvas is made.
     int32_t touchState() const { return touchState_; }
     int32_t firstTouchState() const { return firstTouchState_; }
     float touchEffectScale() const { return touchEffectScale_; }
@@ -211,42 +219,34 @@ public:
     float zoomMax() const { return zoomMax_; }
 
 private:
-    engine::AdditiveLayerCache effectCache_;
-    static bool isSlot(int slot) { return slot >= kFirstSlot && slot < kFirstSlot + kSlotCount; }
+    friend class EffectSlots;
+    friend class FinalRender;
+    friend class CanvasMessages;
+
     static void purgeTextures();
     std::weak_ptr<TZEffectLayerHost> host();
     Size photoSize() const;
     Size winSize() const;
-    // A new layer for the slot: made, given this canvas, built by id (after
-    // taking `record` when given), added at z 100 with the slot's tag, made
-    // current and mask target, the view refitted, placed at the centre.
-    TZEffectLayerPtr installEffect(int slot, int effectID, const std::shared_ptr<TZElementProperties>& record);
-    void makeCurrent(int slot, const TZEffectLayerPtr& layer);
     // The preset on the photo and the filter overlay (not the slots).
     void applyLensFilter(int filterID);
-    void blinkTimer();
-    void addLoadingCover();
     void resetCanvasPlacement();
     // The photo made current and put on the canvas, the view reset.
     void placePicture(const TZImagePtr& photo);
     MainLayerToolbar* toolbar() const { return interfaceLayer_; }
 
+    engine::AdditiveLayerCache effectCache_;
+    EffectSlots slots_{*this};
+    CanvasMessages messages_{*this};
     engine::LayerPtr canvasLayer_;
     std::weak_ptr<TZImage> mainImage_;
     MainLayerToolbar* interfaceLayer_ = nullptr;
     TZTextureLayerPtr lensTexture_;
     TZFilterLayerPtr lensFilter_;
-    std::weak_ptr<TZEffectLayer> currentEffectLayer_;
-    int32_t currentEffectLayerID_ = -1;
-    std::weak_ptr<TZEffectLayer> maskTargetLayer_;
-    int32_t maskTarget_ = 0;
     int32_t currentFilterID_ = 0;
     int32_t currentTextureID_ = 0;
     float viewScale_ = 1.0f;
     Point viewShift_;
     int64_t previousDeviceOrientation_ = 1;
-    int32_t blinkCount_ = 0;
-    bool currentEffectVisible_ = true;
     int32_t saveType_ = 0;
     float lensLayerPositionX_ = 0.0f;
     int32_t mainViewState_ = 0;
@@ -256,8 +256,6 @@ private:
     float touchViewScale_ = 1.0f;
     float rotationFactor_ = 0.0f;
     float zoomMax_ = 5.0f;
-    std::weak_ptr<engine::Label> alertMessage_;
-    bool startupOverlayShown_ = false;
 };
 
 using MainLayerPtr = std::shared_ptr<MainLayer>;

@@ -1,5 +1,6 @@
 // The hub's photo installation (tier edge, turned rule, fit scale, upright
-// and opaque result) and its default font.
+// and opaque result), its default font, and its installation as the
+// canvas's hub.
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -163,6 +164,25 @@ TEST(AppDelegateFont, FirstPreferredLanguageChoosesTheFont) {
         EXPECT_EQ(AppDelegate::getLanguage(), c.tag);
         EXPECT_EQ(hub.getDefaultFont(), c.font) << c.tag;
     }
+}
+
+TEST(AppDelegateInstall, TheInstalledHubIsTheCanvasHubUntilItGoes) {
+    AppDelegate other;
+    {
+        AppDelegate hub;
+        AppDelegate::install(&hub);
+        EXPECT_EQ(AppDelegate::get(), &hub);
+        EXPECT_EQ(CanvasHub::current(), &hub);
+        AppDelegate::install(&other);
+        EXPECT_EQ(CanvasHub::current(), &other);
+        AppDelegate::install(&hub);
+    }
+    EXPECT_EQ(AppDelegate::get(), nullptr);
+    EXPECT_EQ(CanvasHub::current(), nullptr);
+    EXPECT_FALSE(TZEffectLayer::effectCatalogue());
+    AppDelegate::install(&other);
+    AppDelegate::install(nullptr);
+    EXPECT_EQ(CanvasHub::current(), nullptr);
 }
 
 } // namespace

@@ -113,7 +113,7 @@ TEST_F(MainLayerTest, ReplaceKeepsTheLightPositionAndSavesTheSession) {
     EXPECT_EQ(canvas_->mainImage()->ip()->lensFilterTypeID, 7);
 }
 
-// Whether an effect layer takes a colour-filter preset of its own yet.
+// Whether an effect layer takes a colour-filter preset of its own.
 template <class L>
 constexpr bool kLayersTakeFilters = requires(L& layer) { layer.setEffectLayerFilter(1); };
 

@@ -1,0 +1,70 @@
+#include "editor/FinalRender.h"
+
+#include <cmath>
+
+#include "editor/MainLayer.h"
+#include "editor/RenderTextureImage.h"
+#include "platform/engine/RenderTexture.h"
+#include "platform/foundation/Log.h"
+
+void FinalRender::setRenderMode(bool on) {
+    canvas_.slots_.setRenderMode(on);
+    canvas_.lensTexture()->setRenderMode(on);
+}
+
+gfx::ImageRef FinalRender::renderFlare() {
+    MainLayer::purgeTextures();
+    TZImagePtr photo = canvas_.mainImage();
+    if (!photo || !photo->texture()) {
+        ORV_LOG("MainLayer::renderFlare: no photo to render");
+        return nullptr;
+    }
+    const Size win = canvas_.winSize();
+    const Size c = photo->contentSize();
+    const Size px = photo->texture()->contentSizeInPixels();
+    const int pw = static_cast<int>(std::lround(px.width));
+    const int ph = static_cast<int>(std::lround(px.height));
+    const float photoScale = photo->scale();
+    if (pw <= 0 || ph <= 0 || !(photoScale > 0)) {
+        ORV_LOG("MainLayer::renderFlare: the photo has no size");
+        return nullptr;
+    }
+
+    // The photo one texel a pixel over the render texture.
+    const engine::LayerPtr& canvasLayer = canvas_.canvasLayer();
+    canvasLayer->setPosition({c.width / 2, c.height / 2});
+    canvasLayer->setScale(1.0f / photoScale);
+    const float rotation = canvasLayer->rotation();
+    canvasLayer->setRotation(0.0f);
+    setRenderMode(true);
+
+    gfx::ImageRef picture;
+    engine::RenderTexturePtr rt = RenderTextureImage::renderTextureWithWidth2(pw, ph);
+    if (rt) {
+        rt->setPosition({c.width / 2, c.height / 2});
+        rt->texture()->setAntiAliasTexParameters();
+        rt->begin();
+        canvasLayer->visit();
+        rt->end();
+    }
+
+    canvasLayer->setScale(1.0f);
+    canvas_.setViewScale(1.0f);
+    canvas_.setViewShift({});
+    canvasLayer->setRotation(rotation);
+    canvasLayer->setPosition({win.width / 2, win.height / 2});
+    setRenderMode(false);
+    canvas_.updateView();
+
+    if (!rt) {
+        ORV_LOG("MainLayer::renderFlare: no render texture of %d x %d pixels", pw, ph);
+        MainLayer::purgeTextures();
+        return nullptr;
+    }
+    picture = RenderTextureImage::getUIImage(*rt, true);
+    if (rt->sprite()) rt->removeChild(rt->sprite(), true);
+    rt.reset();
+    MainLayer::purgeTextures();
+    if (!picture) ORV_LOG("MainLayer::renderFlare: the picture could not be read back");
+    return picture;
+}
