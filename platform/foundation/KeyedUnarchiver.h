@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/foundation/KeyedArchiver.h"
+#include "platform/foundation/KeyedUnarchiverPlist.h"
 
 namespace foundation {
 
@@ -44,7 +45,7 @@ public:
         uint32_t maxDepth = 32;                       // objects inside objects
         // Property-list values made by repeating shared containers, beyond
         // the values the list itself holds.
-        size_t maxSharedValues = size_t(4) << 20;
+        size_t maxSharedValues = archiveplist::kDefaultMaxSharedValues;
     };
 
     // Parses the archive; ok() tells whether it has the keyed-archive layout

@@ -18,8 +18,12 @@ struct Parsed {
     std::string error;       // set when root is none
 };
 
+// The usual cap on values made by repeating shared containers.
+constexpr size_t kDefaultMaxSharedValues = size_t(4) << 20;
+
 // `maxSharedValues` caps the values the parser makes by repeating shared
-// containers, beyond those the list itself holds.
-Parsed parse(const Bytes& data, size_t maxSharedValues);
+// containers, beyond those the list itself holds. Serves every property list
+// read from a file (archives and the defaults).
+Parsed parse(const Bytes& data, size_t maxSharedValues = kDefaultMaxSharedValues);
 
 } // namespace foundation::archiveplist

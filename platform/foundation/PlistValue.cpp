@@ -8,6 +8,8 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/foundation/KeyedUnarchiverPlist.h"
+
 namespace foundation {
 
 namespace {
@@ -216,9 +218,10 @@ plist_t PlistValue::toPlist() const {
 }
 
 std::optional<PlistValue> PlistValue::parse(const Bytes& data) {
-    if (data.empty() || data.size() > std::numeric_limits<uint32_t>::max()) return std::nullopt;
-    plist_t node = nullptr;
-    plist_from_memory(reinterpret_cast<const char*>(data.data()), static_cast<uint32_t>(data.size()), &node);
+    if (data.empty()) return std::nullopt;
+    // Checked as archives are: a damaged or hostile file reads as none
+    // instead of crashing the parser.
+    plist_t node = archiveplist::parse(data).root;
     if (!node) return std::nullopt;
     PlistValue value = fromPlist(node);
     plist_free(node);

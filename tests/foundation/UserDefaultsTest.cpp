@@ -147,8 +147,10 @@ TEST(UserDefaults, RemovedKeysStayRemovedInTheFile) {
 TEST(UserDefaults, CorruptFileReadsEmptyAndIsKeptUntilAChangeIsWritten) {
     testsupport::TempDir dir;
     const std::string path = dir.file("defaults.plist");
+    std::string deep = "<plist>";
+    for (int i = 0; i < 200000; ++i) deep += "<array>";
     for (const std::string& garbage : {std::string("bplist00\x01\x02garbage", 17), std::string("<plist><dict><key>a"),
-                                       std::string("<plist><array/></plist>")}) {
+                                       std::string("<plist><array/></plist>"), deep}) {
         writeText(path, garbage);
         Log::Capture capture;
         UserDefaults d(path);
