@@ -168,6 +168,7 @@ void Sprite::bindQuadAttributes() const {
 }
 
 void Sprite::drawBatched(GLProgram& program) {
+    if (!texture_) return;
     QuadBatch& batch = QuadBatch::shared();
     batch.add(program, texture_->name(), blendFunc_, quad_, currentMVP());
     if (Node::visitDepth() == 0) batch.flush();
