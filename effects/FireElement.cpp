@@ -38,14 +38,7 @@ void FireElement::setCustomProperties() {
 }
 
 void FireElement::setElementProperties(const TZElementProperties& p) {
-    e_->brightness = p.brightness;
-    e_->aspectRatio = p.aspectRatio;
-    e_->sourceBrightness = p.sourceBrightness;
-    e_->flipX = p.flipX;
-    e_->flipY = p.flipY;
-    e_->gamma = p.gamma;
-    e_->fog = p.fog;
-    e_->saturation = p.saturation;
+    takeShadedFields(p);
     e_->glowIntensity = p.glowIntensity;
     if (fireGlow_) fireGlow_->setOpacity(toByte(e_->glowIntensity * 255.0f, ByteRule::Clamp));
     applyShadedEdits(p);

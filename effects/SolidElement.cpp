@@ -5,7 +5,6 @@
 
 #include "platform/engine/Director.h"
 #include "platform/engine/GLProgram.h"
-#include "platform/engine/QuadBatch.h"
 #include "platform/engine/ShaderCache.h"
 #include "platform/foundation/Log.h"
 #include "platform/gl/StateCache.h"
@@ -84,6 +83,42 @@ void main() {
 }
 )";
 
+// The object program's uniform values at a draw, from the element's record
+// (r) and its pushed values (u).
+struct ObjectValues {
+    float gamma, saturation, blurX, blurY, exposure, rgbSplit;
+    float tintR, tintG, tintB;
+    float hasAlpha, fog, tempurature;
+    bool maskClear;
+};
+
+ObjectValues objectValues(const TZElementProperties& r, const TZElementProperties& u, bool maskClear) {
+    ObjectValues v;
+    v.gamma = r.gamma * u.gamma;
+    v.saturation = r.saturation * u.saturation - u.fog;
+    v.blurX = u.blurSize + u.motionBlurSizeX + 1.5f * u.fog;
+    v.blurY = u.blurSize + u.motionBlurSizeY + 1.5f * u.fog;
+    v.exposure = r.exposure * u.exposure;
+    v.rgbSplit = r.rgbSplit + u.rgbSplit;
+    v.tintR = r.colorTintOverlayR, v.tintG = r.colorTintOverlayG, v.tintB = r.colorTintOverlayB;
+    v.hasAlpha = r.alphaSupport ? 1.0f : 0.0f;
+    v.fog = u.fog;
+    v.tempurature = u.tempurature;
+    v.maskClear = maskClear;
+    return v;
+}
+
+// The object shader's optional stages, each left out where its value
+// changes nothing: the renderer runs a stage for every fragment even while
+// its uniform turns it off, and a clear mask hides nothing. Without any stage
+// the object program is the colour times the texture.
+const engine::ProgramStage<ObjectValues> kObjectStages[] = {
+    {"BLUR", [](const ObjectValues& v) { return v.blurX > 0.0f; }},
+    {"MASK", [](const ObjectValues& v) { return !v.maskClear; }},
+    {"SATURATION", [](const ObjectValues& v) { return v.saturation != 1.0f; }},
+    {"GAMMA", [](const ObjectValues& v) { return v.gamma != 1.0f; }},
+};
+
 // Whole points of a content side, held within what a texture can take.
 int wholePoints(double v) {
     if (!(v > 0)) return 0;
@@ -107,7 +142,8 @@ Point turned(Point p, Point c, double angle) {
 
 } // namespace
 
-SolidElement::SolidElement() = default;
+SolidElement::SolidElement()
+    : objectVariants_(kObjectElementFrag, kObjectStages, nullptr, engine::GLProgram::Output::ColorTimesTexture) {}
 
 // The mask and the brushes go with their pointers, the outlines with the
 // element's children.
@@ -157,43 +193,12 @@ void SolidElement::setCustomProperties() {
     setKind(17, "SolidElement");
 }
 
-// The object program of this element with only the stages its inputs need:
-// the renderer runs a stage for every fragment even while its uniform turns
-// it off, a clear mask hides nothing and neutral saturation and gamma change
-// nothing, so the variant follows the blur, the mask, the saturation and the
-// gamma (each variant built once, when first needed).
-engine::GLProgramPtr SolidElement::buildObjectProgram(unsigned stages) {
-    std::string source;
-    if (stages & kBlurStage) source += "#define BLUR 1\n";
-    if (stages & kMaskStage) source += "#define MASK 1\n";
-    if (stages & kSaturationStage) source += "#define SATURATION 1\n";
-    if (stages & kGammaStage) source += "#define GAMMA 1\n";
-    source += kObjectElementFrag;
-    engine::GLProgramPtr program = engine::GLProgram::build(engine::shaders::kPositionTextureColorVert, source);
-    if (!program) return nullptr;
-    // Without any stage the object program is the colour times the texture.
-    if (stages == 0) program->declareOutput(engine::GLProgram::Output::ColorTimesTexture);
-    return program;
+void SolidElement::initShader() {
+    useObjectProgram(engine::ProgramVariants::neededStages(kObjectStages, objectValues(*e0_, *e_, maskIsClear())));
 }
-
-// The stages the uniforms set in draw() need, by the same expressions.
-unsigned SolidElement::stagesNeeded() const {
-    const TZElementProperties& r = *e0_;
-    const TZElementProperties& u = *e_;
-    unsigned stages = 0;
-    if (u.blurSize + u.motionBlurSizeX + 1.5f * u.fog > 0.0f) stages |= kBlurStage;
-    if (!maskIsClear()) stages |= kMaskStage;
-    if (r.saturation * u.saturation - u.fog != 1.0f) stages |= kSaturationStage;
-    if (r.gamma * u.gamma != 1.0f) stages |= kGammaStage;
-    return stages;
-}
-
-void SolidElement::initShader() { useObjectProgram(stagesNeeded()); }
 
 void SolidElement::useObjectProgram(unsigned stages) {
-    engine::GLProgramPtr& variant = variants_[stages & (kStageVariants - 1)];
-    if (!variant) variant = buildObjectProgram(stages);
-    engine::GLProgramPtr program = variant;
+    engine::GLProgramPtr program = objectVariants_.program(stages);
     objectProgram_ = program;
     if (!program) {
         ORV_LOG("SolidElement: object shader refused, drawing %s as a plain sprite",
@@ -226,41 +231,37 @@ void SolidElement::useObjectProgram(unsigned stages) {
 
 void SolidElement::draw() {
     if (!texture_ || !shaderProgram()) return;
+    const ObjectValues v = objectValues(*e0_, *e_, maskIsClear());
     // Only from one object program to the other, never off a fallback.
     if (objectProgram_ && shaderProgram() == objectProgram_) {
-        const unsigned stages = stagesNeeded();
+        const unsigned stages = engine::ProgramVariants::neededStages(kObjectStages, v);
         if (stages != stages_) useObjectProgram(stages);
     }
     const auto& program = shaderProgram();
     if (!program) return;
-    engine::BlendFunc blend = blendFunc();
     if (program->output() == engine::GLProgram::Output::ColorTimesTexture) {
         // No stage, no uniform of its own: drawn as a sprite quad.
-        engine::QuadBatch& batch = engine::QuadBatch::shared();
-        batch.add(*program, texture_->name(), blend, quad_, engine::currentMVP());
-        if (engine::Node::visitDepth() == 0) batch.flush();
+        drawBatched(*program);
         return;
     }
     auto& cache = gl::StateCache::shared();
+    const engine::BlendFunc blend = blendFunc();
     cache.blendFunc(blend.src, blend.dst);
     cache.enableVertexAttribs(gl::VertexAttribPosColorTex);
 
     program->use();
     program->setUniformsForBuiltins();
 
-    const TZElementProperties& r = *e0_;
-    const TZElementProperties& u = *e_;
     program->setUniform2f(shader_.shaderContentSize, float(texture_->pixelsWide()), float(texture_->pixelsHigh()));
-    program->setUniform1f(shader_.shaderGamma, r.gamma * u.gamma);
-    program->setUniform1f(shader_.shaderSaturation, r.saturation * u.saturation - u.fog);
-    program->setUniform2f(shader_.shaderBlur, u.blurSize + u.motionBlurSizeX + 1.5f * u.fog,
-                          u.blurSize + u.motionBlurSizeY + 1.5f * u.fog);
-    program->setUniform1f(shader_.shaderExposure, r.exposure * u.exposure);
-    program->setUniform1f(shader_.shaderRGBSplit, r.rgbSplit + u.rgbSplit);
-    program->setUniform3f(shader_.shaderTintOverlay, r.colorTintOverlayR, r.colorTintOverlayG, r.colorTintOverlayB);
-    program->setUniform1f(shader_.shaderHasAlpha, r.alphaSupport ? 1.0f : 0.0f);
-    program->setUniform1f(shader_.shaderFog, u.fog);
-    program->setUniform1f(shader_.shaderTempurature, u.tempurature);
+    program->setUniform1f(shader_.shaderGamma, v.gamma);
+    program->setUniform1f(shader_.shaderSaturation, v.saturation);
+    program->setUniform2f(shader_.shaderBlur, v.blurX, v.blurY);
+    program->setUniform1f(shader_.shaderExposure, v.exposure);
+    program->setUniform1f(shader_.shaderRGBSplit, v.rgbSplit);
+    program->setUniform3f(shader_.shaderTintOverlay, v.tintR, v.tintG, v.tintB);
+    program->setUniform1f(shader_.shaderHasAlpha, v.hasAlpha);
+    program->setUniform1f(shader_.shaderFog, v.fog);
+    program->setUniform1f(shader_.shaderTempurature, v.tempurature);
 
     cache.bindTexture2DN(0, texture_->name());
     cache.bindTexture2DN(1, mask_ ? mask_->texture()->name() : 0);
@@ -299,7 +300,7 @@ void SolidElement::applyShadedBlend(const TZElementProperties& p) {
     }
 }
 
-void SolidElement::setElementProperties(const TZElementProperties& p) {
+void SolidElement::takeShadedFields(const TZElementProperties& p) {
     e_->brightness = p.brightness;
     e_->aspectRatio = p.aspectRatio;
     e_->sourceBrightness = p.sourceBrightness;
@@ -308,6 +309,10 @@ void SolidElement::setElementProperties(const TZElementProperties& p) {
     e_->gamma = p.gamma;
     e_->fog = p.fog;
     e_->saturation = p.saturation;
+}
+
+void SolidElement::setElementProperties(const TZElementProperties& p) {
+    takeShadedFields(p);
     e_->tempurature = p.tempurature;
     applyShadedEdits(p);
     applyShadedBlend(p);

@@ -2,11 +2,11 @@
 // A picture element drawn with its own shader program (blur, saturation,
 // gamma) and a mask the user paints: the mask's red channel hides the image
 // (0 shown, 1 hidden). Base of the blur, source and fire kinds.
-#include <array>
 #include <cstdint>
 
 #include "effects/Element.h"
 #include "platform/engine/GLProgram.h"
+#include "platform/engine/ProgramVariants.h"
 #include "platform/engine/RenderTexture.h"
 #include "platform/engine/Sprite.h"
 #include "platform/gl/GL.h"
@@ -57,6 +57,9 @@ protected:
     void setKind(float code, const char* name);
     // Blend (source alpha, one), blend mode 0 in both records, no alpha support.
     void makeAdditive();
+    // The fields every shaded kind takes from p: brightness, aspect ratio,
+    // source brightness, flips, gamma, fog and saturation.
+    void takeShadedFields(const TZElementProperties& p);
     // The push after the kind took its fields from p: opacity from the
     // source brightness, scale, offset, rotation, blur, tint and flips.
     void applyShadedEdits(const TZElementProperties& p);
@@ -77,14 +80,10 @@ private:
     engine::Sprite* currentCursor_ = nullptr;
     GLint maskLocation_ = -1;
     engine::GLProgramPtr objectProgram_;  // null when it did not build
-    // Stages of the object program a variant carries.
-    static constexpr unsigned kBlurStage = 1, kMaskStage = 2, kSaturationStage = 4, kGammaStage = 8;
-    static constexpr unsigned kStageVariants = 16;
-    std::array<engine::GLProgramPtr, kStageVariants> variants_;
+    // The object program's variants by stages, and the stages of the one in use.
+    engine::ProgramVariants objectVariants_;
     unsigned stages_ = 0;
     uint64_t clearMaskGeneration_ = 0;
-    static engine::GLProgramPtr buildObjectProgram(unsigned stages);
-    unsigned stagesNeeded() const;
     void noteClearMask();
     bool maskIsClear() const;
     void useObjectProgram(unsigned stages);

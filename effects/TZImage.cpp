@@ -55,6 +55,31 @@ constexpr PhotoPreset kPhotoPresets[] = {
 constexpr int32_t kPresetCount = int32_t(sizeof(kPhotoPresets) / sizeof(kPhotoPresets[0]));
 constexpr int32_t kRGBSplitPreset = 10;
 
+// The photo program's uniform values at a draw.
+struct PhotoValues {
+    float gamma, saturation, exposure, vignette, topGradient;
+    TZImageProperties::Color tint;
+};
+
+// Without the gradient texture the top gradient stays off: an unbound unit
+// samples opaque black, which would darken the whole photo.
+PhotoValues photoValues(const TZImageProperties& p, bool gradient) {
+    return {p.customGamma,    p.customSaturation, p.customExposure, p.customVignette,
+            gradient ? p.customTopGradient : 0.0f, p.customTintOverlay};
+}
+
+// The photo shader's optional stages, each left out where its value changes
+// nothing: the renderer runs every stage for every fragment even at its
+// neutral value.
+const engine::ProgramStage<PhotoValues> kPhotoStages[] = {
+    {"EXPOSURE", [](const PhotoValues& v) { return v.exposure != 1.0f; }},
+    {"GAMMA", [](const PhotoValues& v) { return v.gamma != 1.0f; }},
+    {"SATURATION", [](const PhotoValues& v) { return v.saturation != 1.0f; }},
+    {"TINT", [](const PhotoValues& v) { return v.tint.r != 0.5f || v.tint.g != 0.5f || v.tint.b != 0.5f; }},
+    {"VIGNETTE", [](const PhotoValues& v) { return v.vignette != 0.0f; }},
+    {"GRADIENT", [](const PhotoValues& v) { return v.topGradient != 0.0f; }},
+};
+
 } // namespace
 
 void TZImage::setViewSizeProvider(ViewSizeProvider provider) { viewSizeProvider() = std::move(provider); }
@@ -145,12 +170,11 @@ void TZImage::initShader() {
     filterTexture_ = engine::Sprite::create(kFilterTextureName);
     if (!filterTexture_) ORV_LOG("TZImage: no %s, the top gradient is off", kFilterTextureName);
 
-    own_ = Adjustments{};
+    own_ = Adjustments();
 
     auto& shaderCache = engine::ShaderCache::sharedShaderCache();
     const engine::GLProgramPtr standard = shaderCache.programForKey(engine::kShaderPositionTextureColor);
-    photoSource_.clear();
-    photoVariants_.clear();
+    photoVariants_ = {};
     photoProgram_.reset();
     engine::GLProgramPtr program;
     auto path = engine::FileUtils::sharedFileUtils().fullPathForFilename(kShaderFileName);
@@ -163,14 +187,14 @@ void TZImage::initShader() {
         ORV_LOG("TZImage: cannot read shader %s, drawing with %s", path->c_str(),
                 engine::kShaderPositionTextureColor);
     } else {
-        photoSource_ = std::move(*source);
+        photoVariants_ = engine::ProgramVariants(std::move(*source), kPhotoStages, "STAGES_CHOSEN");
         const unsigned stages = stagesNeeded();
-        program = buildPhotoProgram(stages);
+        program = photoVariants_.program(stages);
         if (program) {
-            photoVariants_[stages] = program;
             photoProgram_ = program;
+            photoStages_ = stages;
         } else {
-            photoSource_.clear();
+            photoVariants_ = {};
             ORV_LOG("TZImage: shader %s does not build, drawing with %s", kShaderFileName,
                     engine::kShaderPositionTextureColor);
         }
@@ -183,65 +207,32 @@ void TZImage::initShader() {
         program->use();
         auto& cache = gl::StateCache::shared();
         cache.blendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        if (filterTexture_ && filterTexture_->texture()) cache.bindTexture2DN(1, filterTexture_->texture()->name());
+        if (hasGradient()) cache.bindTexture2DN(1, filterTexture_->texture()->name());
         cache.activeTexture(0);
     }
 }
 
-// The photo program with only the stages the record's values need: the
-// renderer runs every stage for every fragment even at its neutral value,
-// so each variant leaves out the stages that would change nothing (built
-// once, when first needed). Null when the source does not build.
-engine::GLProgramPtr TZImage::buildPhotoProgram(unsigned stages) const {
-    std::string defines = "#define STAGES_CHOSEN 1\n";
-    static constexpr std::pair<unsigned, const char*> kNames[] = {
-        {kExposureStage, "EXPOSURE"}, {kGammaStage, "GAMMA"},       {kSaturationStage, "SATURATION"},
-        {kTintStage, "TINT"},         {kVignetteStage, "VIGNETTE"}, {kGradientStage, "GRADIENT"}};
-    for (const auto& [bit, name] : kNames)
-        if (stages & bit) defines += std::string("#define ") + name + " 1\n";
-    // The defines follow a #version line, which must come first.
-    std::string source = photoSource_;
-    size_t at = 0;
-    const size_t start = source.find_first_not_of(" \t\r\n");
-    if (start != std::string::npos && source.compare(start, 8, "#version") == 0) {
-        const size_t end = source.find('\n', start);
-        at = end == std::string::npos ? source.size() : end + 1;
-        if (end == std::string::npos) defines.insert(0, "\n");
-    }
-    source.insert(at, defines);
-    return engine::GLProgram::build(engine::shaders::kPositionTextureColorVert, source);
-}
+bool TZImage::hasGradient() const { return filterTexture_ && filterTexture_->texture(); }
 
-// The stages the uniforms set in draw() need, by the same values.
 unsigned TZImage::stagesNeeded() const {
-    const TZImageProperties& p = *ip_;
-    const bool gradient = filterTexture_ && filterTexture_->texture();
-    unsigned stages = 0;
-    if (p.customExposure != 1.0f) stages |= kExposureStage;
-    if (p.customGamma != 1.0f) stages |= kGammaStage;
-    if (p.customSaturation != 1.0f) stages |= kSaturationStage;
-    if (p.customTintOverlay.r != 0.5f || p.customTintOverlay.g != 0.5f || p.customTintOverlay.b != 0.5f)
-        stages |= kTintStage;
-    if (p.customVignette != 0.0f) stages |= kVignetteStage;
-    if (gradient && p.customTopGradient != 0.0f) stages |= kGradientStage;
-    return stages;
+    return engine::ProgramVariants::neededStages(kPhotoStages, photoValues(*ip_, hasGradient()));
 }
 
 // Switches to the variant for `stages`. One that does not build is logged
 // once and replaced by the program with every stage (or, failing that, the
 // program in use).
 void TZImage::usePhotoVariant(unsigned stages) {
-    engine::GLProgramPtr& variant = photoVariants_[stages];
+    const bool first = !photoVariants_.tried(stages);
+    engine::GLProgramPtr variant = photoVariants_.program(stages);
     if (!variant) {
-        variant = buildPhotoProgram(stages);
-        if (!variant) {
+        if (first)
             ORV_LOG("TZImage: shader %s does not build with stages %u, drawing with all of them", kShaderFileName,
                     stages);
-            variant = buildPhotoProgram(kAllStages);
-            if (!variant) variant = photoProgram_;
-        }
+        variant = photoVariants_.program(photoVariants_.all());
+        if (!variant) variant = photoProgram_;
     }
     photoProgram_ = variant;
+    photoStages_ = stages;
     setShaderProgram(photoProgram_);
     lookUpUniforms();
 }
@@ -270,10 +261,12 @@ void TZImage::draw() {
         setShaderProgram(engine::ShaderCache::sharedShaderCache().programForKey(engine::kShaderPositionTextureColor));
         lookUpUniforms();
     }
+    const GLuint gradient = hasGradient() ? filterTexture_->texture()->name() : 0;
+    const PhotoValues v = photoValues(*ip_, gradient != 0);
     // Only from one photo variant to another, never off another program.
     if (photoProgram_ && shaderProgram() == photoProgram_) {
-        const unsigned stages = stagesNeeded();
-        if (photoVariants_[stages] != photoProgram_) usePhotoVariant(stages);
+        const unsigned stages = engine::ProgramVariants::neededStages(kPhotoStages, v);
+        if (stages != photoStages_) usePhotoVariant(stages);
     }
     const auto& program = shaderProgram();
     if (!program) return;
@@ -284,19 +277,14 @@ void TZImage::draw() {
     program->use();
     program->setUniformsForBuiltins();
 
-    const TZImageProperties& p = *ip_;
     const Size pixels = texture_->contentSizeInPixels();
-    // Without the gradient texture the top gradient stays off: an unbound
-    // unit samples opaque black, which would darken the whole photo.
-    const GLuint gradient = filterTexture_ && filterTexture_->texture() ? filterTexture_->texture()->name() : 0;
     program->setUniform2f(uniforms_.contentSize, float(pixels.width), float(pixels.height));
-    program->setUniform1f(uniforms_.gamma, p.customGamma);
-    program->setUniform1f(uniforms_.saturation, p.customSaturation);
-    program->setUniform1f(uniforms_.exposure, p.customExposure);
-    program->setUniform1f(uniforms_.vignette, p.customVignette);
-    program->setUniform1f(uniforms_.topGradient, gradient ? p.customTopGradient : 0.0f);
-    program->setUniform3f(uniforms_.tintOverlay, p.customTintOverlay.r, p.customTintOverlay.g,
-                          p.customTintOverlay.b);
+    program->setUniform1f(uniforms_.gamma, v.gamma);
+    program->setUniform1f(uniforms_.saturation, v.saturation);
+    program->setUniform1f(uniforms_.exposure, v.exposure);
+    program->setUniform1f(uniforms_.vignette, v.vignette);
+    program->setUniform1f(uniforms_.topGradient, v.topGradient);
+    program->setUniform3f(uniforms_.tintOverlay, v.tint.r, v.tint.g, v.tint.b);
 
     if (uniforms_.filterTexture >= 0) {
         cache.bindTexture2DN(1, gradient);

@@ -7,12 +7,12 @@
 // Needs a current GL context to be made (texture upload, shader compile).
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 
 #include "effects/TZImageProperties.h"
 #include "platform/engine/GLProgram.h"
+#include "platform/engine/ProgramVariants.h"
 #include "platform/engine/Sprite.h"
 #include "platform/foundation/Geometry.h"
 
@@ -32,24 +32,9 @@ public:
     static void setViewSizeProvider(ViewSizeProvider provider);
     static Size viewSize();
 
-    // The sprite's own copies of the adjustment values; nothing reads them
-    // (the shader reads the record).
-    struct Adjustments {
-        float customGamma = 1.0f;
-        float customSaturation = 1.0f;
-        float customExposure = 1.0f;
-        float customBlur = 0.0f;
-        Point customMotionBlur;
-        TZImageProperties::Color customTintOverlay{0.5f, 0.5f, 0.5f, 1.0f};
-        float customRGBSplit = 0.0f;
-        bool customHasAlpha = false;
-        Point customGlow;
-        float customGlowIntensity = 0.0f;
-        TZImageProperties::Color customGlowColor{1.0f, 0.3f, 0.0f, 1.0f};
-        float customVignette = 0.0f;
-        float customTopGradient = 0.0f;
-        float customAspectRatio = 1.0f;
-    };
+    // The sprite's own copies of the adjustment values, under the record's
+    // names and defaults; nothing reads them (the shader reads the record).
+    using Adjustments = TZImageProperties;
 
     TZImage();
     ~TZImage() override;
@@ -146,10 +131,7 @@ private:
     static std::string nextTextureKey();
     void lookUpUniforms();
 
-    // Stages of the photo program; a variant is built per set of stages.
-    static constexpr unsigned kExposureStage = 1, kGammaStage = 2, kSaturationStage = 4, kTintStage = 8,
-                              kVignetteStage = 16, kGradientStage = 32, kAllStages = 63;
-    engine::GLProgramPtr buildPhotoProgram(unsigned stages) const;
+    bool hasGradient() const;
     unsigned stagesNeeded() const;
     void usePhotoVariant(unsigned stages);
     void setWholeTexture(engine::TexturePtr texture);
@@ -159,11 +141,12 @@ private:
     engine::SpritePtr filterTexture_;
     engine::SpritePtr renderedLayer_;
     ShaderUniforms uniforms_;
-    // The photo shader's source, its variants by stages, and the one in use
-    // (null while another program draws the photo).
-    std::string photoSource_;
-    std::map<unsigned, engine::GLProgramPtr> photoVariants_;
+    // The photo shader's variants by stages (none when the shader did not
+    // build), the one in use (null while another program draws the photo)
+    // and the stages it was chosen for.
+    engine::ProgramVariants photoVariants_;
     engine::GLProgramPtr photoProgram_;
+    unsigned photoStages_ = 0;
     bool visibleRGB_ = true;
     bool portraitPhoto_ = false;
     float initialScale_ = 1.0f;

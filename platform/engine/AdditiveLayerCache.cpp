@@ -67,9 +67,10 @@ void AdditiveLayerCache::visitMember(const void* member, const std::function<voi
         open_->members.clear();
     }
     open_->members.push_back({member, {}});
-    cache.beginCapture(open_->members.back().list);
-    visit();
-    cache.endCapture();
+    {
+        gl::DrawCapture capture(open_->members.back().list);
+        visit();
+    }
     cache.setPendingDraw(&AdditiveLayerCache::drawPending, this, true);
 }
 
@@ -138,18 +139,18 @@ void AdditiveLayerCache::draw(Run& run) {
             glClearColor(0, 0, 0, 0);
             glClear(GL_COLOR_BUFFER_BIT);
             cache.touchFramebuffer();
-            for (const auto& [key, list] : run.retained) cache.replay(list, run.sum->id());
+            for (const auto& [key, list] : run.retained) gl::DrawCapture::replay(list, run.sum->id());
             stats_.rebuilt = !run.retained.empty();
         }
     }
     for (size_t i : joining) {
-        cache.replay(run.members[i].list, run.sum->id());
+        gl::DrawCapture::replay(run.members[i].list, run.sum->id());
         run.retained[run.members[i].key] = run.members[i].list;
         ++stats_.added;
     }
 
     for (size_t i = 0; i < first && i < run.members.size(); ++i) {
-        cache.replay(run.members[i].list);
+        gl::DrawCapture::replay(run.members[i].list);
         if (!run.members[i].list.empty()) ++stats_.drawn;
     }
     if (!run.retained.empty() && run.sum) {
@@ -177,7 +178,7 @@ void AdditiveLayerCache::draw(Run& run) {
     }
     for (size_t i = first; i < run.members.size(); ++i) {
         if (run.retained.count(run.members[i].key)) continue;
-        cache.replay(run.members[i].list);
+        gl::DrawCapture::replay(run.members[i].list);
         if (!run.members[i].list.empty()) ++stats_.drawn;
     }
 

@@ -22,7 +22,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/gl/StateCache.h"
+#include "platform/gl/DrawCapture.h"
 
 namespace gl {
 class Framebuffer;

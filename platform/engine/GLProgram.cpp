@@ -116,6 +116,7 @@ bool GLProgram::link() {
     }
     linked_ = true;
     gl::StateCache::shared().forgetUniforms(program_);
+    gl::StateCache::shared().touchProgram(program_);
     return true;
 }
 

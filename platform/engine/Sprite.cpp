@@ -167,16 +167,20 @@ void Sprite::bindQuadAttributes() const {
     cache.vertexAttribPointer(kVertexAttribTexCoords, 2, GL_FLOAT, false, stride, base + offsetof(Vertex, u));
 }
 
+void Sprite::drawBatched(GLProgram& program) {
+    if (!texture_) return;
+    QuadBatch& batch = QuadBatch::shared();
+    batch.add(program, texture_->name(), blendFunc_, quad_, currentMVP());
+    if (Node::visitDepth() == 0) batch.flush();
+}
+
 void Sprite::draw() {
     if (!texture_) return;
     if (!shaderProgram()) setShaderProgram(ShaderCache::sharedShaderCache().programForKey(kShaderPositionTextureColor));
     const auto& program = shaderProgram();
     if (!program) return;
     if (program->hasStandardVertexShader()) {
-        // Joins the pending batch; drawn at once outside a traversal.
-        QuadBatch& batch = QuadBatch::shared();
-        batch.add(*program, texture_->name(), blendFunc_, quad_, currentMVP());
-        if (Node::visitDepth() == 0) batch.flush();
+        drawBatched(*program);
         return;
     }
     auto& cache = gl::StateCache::shared();

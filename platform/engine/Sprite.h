@@ -3,7 +3,8 @@
 // texture's top left, optionally stored turned a quarter clockwise, with an
 // untrimmed size), colour, opacity, blend function, flips and a per-node
 // program. draw() is overridable; subclasses with their own program reuse
-// quad() and bindQuadAttributes().
+// quad() and bindQuadAttributes(), or drawBatched() for a program the batch
+// can draw.
 #include <memory>
 #include <string>
 
@@ -65,6 +66,10 @@ public:
     void bindQuadAttributes() const;
 
 protected:
+    // Adds the quad to the engine's batch, drawn by `program` (which must use
+    // the standard vertex shader) with the texture and the blend function;
+    // drawn at once outside a traversal.
+    void drawBatched(GLProgram& program);
     void updateQuadColor();
     void updateQuadTexCoords();
     void updateQuadVertices();

@@ -12,20 +12,6 @@ bool UniformValue::operator==(const UniformValue& o) const {
     return std::memcmp(f.data(), o.f.data(), sizeof(float) * kFloats[kind]) == 0;
 }
 
-bool DrawCommand::operator==(const DrawCommand& o) const {
-    auto attribEq = [](const Attrib& a, const Attrib& b) {
-        return a.size == b.size && a.type == b.type && a.normalized == b.normalized &&
-               a.elementBytes == b.elementBytes && a.offset == b.offset;
-    };
-    for (int i = 0; i < 3; ++i)
-        if ((attribs & (1u << i)) && !attribEq(attrib[i], o.attrib[i])) return false;
-    return mode == o.mode && count == o.count && indexType == o.indexType && indexOffset == o.indexOffset &&
-           program == o.program && blend == o.blend && blendSrc == o.blendSrc && blendDst == o.blendDst &&
-           scissor == o.scissor && (!scissor || scissorBox == o.scissorBox) && framebuffer == o.framebuffer &&
-           viewport == o.viewport && activeUnit == o.activeUnit && textures == o.textures &&
-           generations == o.generations && attribs == o.attribs && uniforms == o.uniforms;
-}
-
 StateCache& StateCache::shared() {
     // Never destroyed: textures and programs released at exit still reach it.
     static StateCache* cache = new StateCache();
@@ -97,6 +83,7 @@ void StateCache::deleteProgram(GLuint program) {
         state_.programKnown = false;
     }
     forgetUniforms(program);
+    touchProgram(program);
 }
 
 void StateCache::setBlendEnabled(bool on) {
@@ -182,7 +169,7 @@ void StateCache::setScissorEnabled(bool on) {
 
 void StateCache::setScissorBox(GLint x, GLint y, GLsizei w, GLsizei h) {
     Box b{x, y, w, h};
-    if (logging_ && scissorLog_.size() < kMaxLogged) scissorLog_.push_back(b);
+    if (observer_) observer_->scissorBoxSet(b);
     if (state_.scissorBoxKnown && b == state_.scissorBox) return;
     flushPendingDraws();
     state_.scissorBox = b;
@@ -205,27 +192,25 @@ void StateCache::viewport(GLint x, GLint y, GLsizei w, GLsizei h) {
     glViewport(x, y, w, h);
 }
 
-void StateCache::record(GLenum mode, GLsizei count) {
+void StateCache::issued(GLenum mode, GLsizei count) {
+    touchFramebuffer();
     ++drawCount_;
-    if (!logging_ || drawLog_.size() >= kMaxLogged) return;
-    DrawRecord r;
-    r.mode = mode;
-    r.count = count;
-    r.program = state_.program;
-    r.blend = state_.blend == 1;
-    r.blendSrc = state_.blendSrc;
-    r.blendDst = state_.blendDst;
-    r.scissor = state_.scissor == 1;
-    r.scissorBox = state_.scissorBox;
-    r.framebuffer = state_.framebuffer;
-    r.texture0 = state_.textures[0];
-    r.texture1 = state_.textures[1];
-    drawLog_.push_back(r);
+    if (observer_) observer_->drawIssued(*this, mode, count);
 }
 
-namespace {
+DrawState StateCache::drawState() const {
+    DrawState d;
+    d.program = state_.program;
+    d.blend = state_.blend == 1;
+    d.blendSrc = state_.blendSrc;
+    d.blendDst = state_.blendDst;
+    d.scissor = state_.scissor == 1;
+    d.scissorBox = state_.scissorBox;
+    d.framebuffer = state_.framebuffer;
+    return d;
+}
 
-GLsizei typeBytes(GLenum type) {
+GLsizei glTypeBytes(GLenum type) {
     switch (type) {
     case GL_BYTE:
     case GL_UNSIGNED_BYTE:
@@ -238,19 +223,16 @@ GLsizei typeBytes(GLenum type) {
     }
 }
 
-} // namespace
-
 void StateCache::vertexAttribPointer(GLuint index, GLint size, GLenum type, bool normalized, GLsizei stride,
                                      const void* pointer) {
     flushPendingDraws();
     glVertexAttribPointer(index, size, type, normalized ? GL_TRUE : GL_FALSE, stride, pointer);
     if (index < 3) {
-        DrawCommand::Attrib& a = state_.pointerFormats[index];
+        AttribFormat& a = state_.pointerFormats[index];
         a.size = size;
         a.type = type;
         a.normalized = normalized;
-        a.elementBytes = size * typeBytes(type);
-        a.offset = 0;
+        a.elementBytes = size * glTypeBytes(type);
         state_.strides[index] = stride;
         state_.pointers[index] = pointer;
         state_.pointersKnown[index] = true;
@@ -259,24 +241,22 @@ void StateCache::vertexAttribPointer(GLuint index, GLint size, GLenum type, bool
 
 void StateCache::drawArrays(GLenum mode, GLint first, GLsizei count) {
     flushPendingDraws();
-    if (capture_) {
-        captureDraw(mode, first, count, 0, nullptr);
+    if (sink_) {
+        sink_->draw(*this, mode, first, count, 0, nullptr);
         return;
     }
     glDrawArrays(mode, first, count);
-    touchFramebuffer();
-    record(mode, count);
+    issued(mode, count);
 }
 
 void StateCache::drawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
     flushPendingDraws();
-    if (capture_) {
-        captureDraw(mode, 0, count, type, indices);
+    if (sink_) {
+        sink_->draw(*this, mode, 0, count, type, indices);
         return;
     }
     glDrawElements(mode, count, type, indices);
-    touchFramebuffer();
-    record(mode, count);
+    issued(mode, count);
 }
 
 // ---- Uniforms ----
@@ -308,7 +288,12 @@ void StateCache::setUniform(GLuint program, const UniformValue& v) {
 
 void StateCache::forgetUniforms(GLuint program) { uniforms_.erase(program); }
 
-// ---- Texture generations ----
+const std::vector<UniformValue>* StateCache::heldUniforms(GLuint program) const {
+    auto it = uniforms_.find(program);
+    return it == uniforms_.end() ? nullptr : &it->second;
+}
+
+// ---- Generations ----
 
 void StateCache::touchTexture(GLuint texture) {
     if (texture) generations_[texture] = nextGeneration_++;
@@ -317,6 +302,15 @@ void StateCache::touchTexture(GLuint texture) {
 uint64_t StateCache::textureGeneration(GLuint texture) const {
     auto it = generations_.find(texture);
     return it == generations_.end() ? 0 : it->second;
+}
+
+void StateCache::touchProgram(GLuint program) {
+    if (program) programGenerations_[program] = nextGeneration_++;
+}
+
+uint64_t StateCache::programGeneration(GLuint program) const {
+    auto it = programGenerations_.find(program);
+    return it == programGenerations_.end() ? 0 : it->second;
 }
 
 void StateCache::setFramebufferTexture(GLuint fbo, GLuint texture) {
@@ -330,24 +324,23 @@ void StateCache::touchFramebuffer() {
     if (auto it = framebufferTextures_.find(state_.framebuffer); it != framebufferTextures_.end()) touchTexture(it->second);
 }
 
-// ---- Capture and replay ----
+// ---- Diverted draws ----
 
-void StateCache::beginCapture(DrawList& list) {
-    if (capture_) return;
+void StateCache::beginDiverting(DrawSink* sink) {
+    if (sink_ || !sink) return;
     if (pending_ && !pendingSurvives_) runPending();
     heldPending_ = pending_;
     heldContext_ = pendingContext_;
     pending_ = nullptr;
     pendingContext_ = nullptr;
     pendingSurvives_ = false;
-    list.clear();
-    capture_ = &list;
+    sink_ = sink;
 }
 
-void StateCache::endCapture() {
-    if (!capture_) return;
+void StateCache::endDiverting() {
+    if (!sink_) return;
     flushPendingDraws();
-    capture_ = nullptr;
+    sink_ = nullptr;
     if (heldPending_) {
         pending_ = heldPending_;
         pendingContext_ = heldContext_;
@@ -355,102 +348,6 @@ void StateCache::endCapture() {
     }
     heldPending_ = nullptr;
     heldContext_ = nullptr;
-}
-
-void StateCache::captureDraw(GLenum mode, GLint first, GLsizei count, GLenum indexType, const void* indices) {
-    DrawList& list = *capture_;
-    DrawCommand c;
-    c.mode = mode;
-    c.count = count;
-    c.indexType = indexType;
-    c.program = state_.program;
-    c.blend = state_.blend == 1;
-    c.blendSrc = state_.blendSrc;
-    c.blendDst = state_.blendDst;
-    c.scissor = state_.scissor == 1;
-    c.scissorBox = state_.scissorBox;
-    c.framebuffer = state_.framebuffer;
-    c.viewport = state_.viewport;
-    c.activeUnit = std::max(state_.activeUnit, 0);
-    for (int u = 0; u < DrawCommand::kUnits; ++u) {
-        c.textures[u] = state_.texturesKnown[u] ? state_.textures[u] : 0;
-        c.generations[u] = textureGeneration(c.textures[u]);
-    }
-    c.attribs = state_.attribs;
-    if (auto it = uniforms_.find(state_.program); it != uniforms_.end()) {
-        c.uniforms = it->second;
-        std::sort(c.uniforms.begin(), c.uniforms.end(),
-                  [](const UniformValue& a, const UniformValue& b) { return a.location < b.location; });
-    }
-
-    // The vertices the draw reads: first..first+count, or 0..the largest index.
-    size_t begin = 0, vertices = 0;
-    if (indexType) {
-        const size_t bytes = size_t(count) * size_t(typeBytes(indexType));
-        c.indexOffset = list.data.size();
-        const auto* src = static_cast<const unsigned char*>(indices);
-        list.data.insert(list.data.end(), src, src + bytes);
-        size_t top = 0;
-        for (GLsizei i = 0; i < count; ++i) {
-            size_t v = indexType == GL_UNSIGNED_BYTE    ? size_t(src[i])
-                       : indexType == GL_UNSIGNED_SHORT ? size_t(reinterpret_cast<const GLushort*>(src)[i])
-                                                        : size_t(reinterpret_cast<const GLuint*>(src)[i]);
-            top = std::max(top, v);
-        }
-        vertices = count > 0 ? top + 1 : 0;
-    } else {
-        begin = size_t(std::max(first, 0));
-        vertices = size_t(std::max(count, 0));
-    }
-    for (int a = 0; a < 3; ++a) {
-        if (!(state_.attribs & (1u << a))) continue;
-        DrawCommand::Attrib f = state_.pointerFormats[a];
-        f.offset = list.data.size();
-        c.attrib[a] = f;
-        if (!state_.pointersKnown[a] || !state_.pointers[a]) {
-            // Nothing to copy: zeros, so that a replay never reads past the list.
-            list.data.insert(list.data.end(), vertices * size_t(f.elementBytes), 0);
-            continue;
-        }
-        const size_t stride = state_.strides[a] ? size_t(state_.strides[a]) : size_t(f.elementBytes);
-        const auto* src = static_cast<const unsigned char*>(state_.pointers[a]) + begin * stride;
-        for (size_t v = 0; v < vertices; ++v)
-            list.data.insert(list.data.end(), src + v * stride, src + v * stride + f.elementBytes);
-    }
-    list.commands.push_back(std::move(c));
-}
-
-void StateCache::applyCommand(const DrawCommand& c, const DrawList& list, GLuint framebuffer) {
-    bindFramebuffer(framebuffer);
-    viewport(c.viewport.x, c.viewport.y, c.viewport.width, c.viewport.height);
-    setScissorEnabled(c.scissor);
-    if (c.scissor) setScissorBox(c.scissorBox.x, c.scissorBox.y, c.scissorBox.width, c.scissorBox.height);
-    useProgram(c.program);
-    for (const UniformValue& u : c.uniforms) setUniform(c.program, u);
-    if (c.blend) blendFunc(c.blendSrc, c.blendDst);
-    else setBlendEnabled(false);
-    for (int u = DrawCommand::kUnits - 1; u >= 0; --u)
-        if (c.textures[u] || (state_.texturesKnown[u] && state_.textures[u])) bindTexture2DN(u, c.textures[u]);
-    activeTexture(c.activeUnit);
-    enableVertexAttribs(c.attribs);
-    for (int a = 0; a < 3; ++a) {
-        if (!(c.attribs & (1u << a))) continue;
-        const DrawCommand::Attrib& f = c.attrib[a];
-        vertexAttribPointer(GLuint(a), f.size, f.type, f.normalized, f.elementBytes, list.data.data() + f.offset);
-    }
-    if (c.indexType) {
-        glDrawElements(c.mode, c.count, c.indexType, list.data.data() + c.indexOffset);
-    } else {
-        glDrawArrays(c.mode, 0, c.count);
-    }
-    touchFramebuffer();
-    record(c.mode, c.count);
-}
-
-void StateCache::replay(const DrawList& list, std::optional<GLuint> framebuffer) {
-    if (capture_) return;
-    flushPendingDraws();
-    for (const DrawCommand& c : list.commands) applyCommand(c, list, framebuffer ? *framebuffer : c.framebuffer);
 }
 
 void StateCache::restore(const Snapshot& s) {
@@ -471,16 +368,9 @@ void StateCache::restore(const Snapshot& s) {
             state_.pointerFormats[a].size == s.pointerFormats[a].size && state_.pointerFormats[a].type == s.pointerFormats[a].type &&
             state_.pointerFormats[a].normalized == s.pointerFormats[a].normalized)
             continue;
-        const DrawCommand::Attrib& f = s.pointerFormats[a];
+        const AttribFormat& f = s.pointerFormats[a];
         vertexAttribPointer(GLuint(a), f.size, f.type, f.normalized, s.strides[a], s.pointers[a]);
     }
-}
-
-void StateCache::resetLog() {
-    flushPendingDraws();
-    drawLog_.clear();
-    scissorLog_.clear();
-    logging_ = true;
 }
 
 } // namespace gl

@@ -1,22 +1,18 @@
 #pragma once
 // GL state cache: every engine draw sets its state and draws through here.
-// Redundant calls are skipped. Tests read the current state and the record of
-// draws (blend function, scissor) since the last resetLog().
+// Redundant calls are skipped. Tests read the current state; the record of
+// draws is DrawLog's.
 //
 // A deferred draw (the engine's quad batch) registers itself as pending: it
 // was made under the current state, so the cache issues it before any call
 // that changes GL state, sets vertex pointers or draws. Code that touches GL
 // directly (clear, read-back, texture uploads) calls flushPendingDraws first.
 //
-// Capture: between beginCapture and endCapture draw calls are recorded into
-// a DrawList (with the state, the uniform values and a copy of the vertex
-// data they ran with) instead of being issued; state changes still reach GL.
-// A DrawList can be compared with an earlier one and replayed, into its own
-// framebuffer or another of the same size.
+// Draws can be diverted to a sink instead of GL (DrawCapture), and an
+// observer sees every draw issued (DrawLog).
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -38,19 +34,6 @@ enum VertexAttribFlag : unsigned {
     VertexAttribPosColorTex = VertexAttribPosition | VertexAttribColor | VertexAttribTexCoords,
 };
 
-// The state one draw ran with.
-struct DrawRecord {
-    GLenum mode = 0;
-    GLsizei count = 0;
-    GLuint program = 0;
-    bool blend = false;
-    GLenum blendSrc = GL_ONE, blendDst = GL_ZERO;
-    bool scissor = false;
-    Box scissorBox;
-    GLuint framebuffer = 0;
-    GLuint texture0 = 0, texture1 = 0;
-};
-
 // One uniform's value as last set on a program.
 struct UniformValue {
     enum Kind : uint8_t { Int1, Float1, Float2, Float3, Float4, Matrix4 };
@@ -61,52 +44,52 @@ struct UniformValue {
     bool operator==(const UniformValue& o) const;
 };
 
-// A draw as captured: everything its fragments depend on.
-struct DrawCommand {
-    static constexpr int kUnits = 8;
-    struct Attrib {
-        GLint size = 0;
-        GLenum type = 0;
-        bool normalized = false;
-        GLsizei elementBytes = 0;
-        size_t offset = 0;  // into DrawList::data, tightly packed
-    };
-    GLenum mode = 0;
-    GLsizei count = 0;      // vertices (arrays) or indices (elements)
-    GLenum indexType = 0;   // 0: drawn as arrays
-    size_t indexOffset = 0; // into DrawList::data
+// How one vertex attribute's values are laid out.
+struct AttribFormat {
+    GLint size = 0;
+    GLenum type = 0;
+    bool normalized = false;
+    GLsizei elementBytes = 0;
+};
+
+// The state a draw blends and clips with.
+struct DrawState {
     GLuint program = 0;
     bool blend = false;
     GLenum blendSrc = GL_ONE, blendDst = GL_ZERO;
     bool scissor = false;
     Box scissorBox;
     GLuint framebuffer = 0;
-    Box viewport;
-    int activeUnit = 0;
-    std::array<GLuint, kUnits> textures{};
-    std::array<uint64_t, kUnits> generations{};
-    unsigned attribs = 0;
-    std::array<Attrib, 3> attrib{};
-    std::vector<UniformValue> uniforms;
-    bool operator==(const DrawCommand& o) const;
 };
 
-struct DrawList {
-    std::vector<DrawCommand> commands;
-    std::vector<unsigned char> data;
-    void clear() {
-        commands.clear();
-        data.clear();
-    }
-    bool empty() const { return commands.empty(); }
-    bool operator==(const DrawList& o) const { return commands == o.commands && data == o.data; }
-    bool operator!=(const DrawList& o) const { return !(*this == o); }
+// Bytes of one value of a GL data type.
+GLsizei glTypeBytes(GLenum type);
+
+class StateCache;
+
+// Takes the draw calls instead of GL while set (see StateCache::beginDiverting).
+class DrawSink {
+public:
+    virtual void draw(const StateCache& cache, GLenum mode, GLint first, GLsizei count, GLenum indexType,
+                      const void* indices) = 0;
+
+protected:
+    ~DrawSink() = default;
+};
+
+// Told of every draw issued to GL and every scissor box set.
+class DrawObserver {
+public:
+    virtual void drawIssued(const StateCache& cache, GLenum mode, GLsizei count) = 0;
+    virtual void scissorBoxSet(const Box& box) = 0;
+
+protected:
+    ~DrawObserver() = default;
 };
 
 class StateCache {
 public:
     static constexpr int kTextureUnits = 8;
-    static constexpr size_t kMaxLogged = 100000;
 
     static StateCache& shared();
 
@@ -156,7 +139,7 @@ public:
     // change or draw, or at flushPendingDraws. Registering again replaces it.
     using PendingDraw = void (*)(void* context);
     // A different deferred draw still pending goes out first. One made
-    // `survivesCapture` stays pending across a capture (see beginCapture).
+    // `survivesCapture` stays pending across a diversion (see beginDiverting).
     void setPendingDraw(PendingDraw flush, void* context, bool survivesCapture = false);
     // Forgets the deferred draw of `context`, if it is the one pending.
     void cancelPendingDraw(void* context);
@@ -165,7 +148,8 @@ public:
         if (pending_) runPending();
     }
 
-    // The draw call of the engine: records and counts it.
+    // The draw call of the engine: counts it and tells the observer, or hands
+    // it to the sink while one is set.
     void drawArrays(GLenum mode, GLint first, GLsizei count);
     void drawElements(GLenum mode, GLsizei count, GLenum type, const void* indices);
     uint64_t drawCount() const { return drawCount_; }
@@ -174,25 +158,34 @@ public:
     void setUniform(GLuint program, const UniformValue& value);
     // Forgets the values held for `program` (relinked or deleted).
     void forgetUniforms(GLuint program);
+    // The values held for `program`, null when none.
+    const std::vector<UniformValue>* heldUniforms(GLuint program) const;
 
     // Texture contents: a texture's generation changes whenever it may have
     // been written (upload, parameters, drawn or cleared as a framebuffer's
     // attachment, deleted), so captures can tell a changed texture apart.
+    // Generation 0 is a name never touched.
     void touchTexture(GLuint texture);
     uint64_t textureGeneration(GLuint texture) const;
     void setFramebufferTexture(GLuint fbo, GLuint texture);
     // Touches the texture of the bound framebuffer (after a clear).
     void touchFramebuffer();
 
-    // Draws from here until endCapture are recorded into `list` (cleared
-    // first) instead of being drawn. A pending draw goes out first unless it
-    // survives captures; such a one is held and pending again after.
-    void beginCapture(DrawList& list);
-    void endCapture();
-    bool capturing() const { return capture_ != nullptr; }
-    // Issues the list's draws with their state; into `framebuffer` instead
-    // of the recorded ones when given. Counts and logs the draws.
-    void replay(const DrawList& list, std::optional<GLuint> framebuffer = std::nullopt);
+    // A program's generation changes when it is linked and when it is
+    // deleted, so that a name GL hands out again is told apart.
+    void touchProgram(GLuint program);
+    uint64_t programGeneration(GLuint program) const;
+
+    // Draws from here until endDiverting go to `sink` instead of GL. A
+    // pending draw goes out first unless it survives diversions; such a one
+    // is held and pending again after. Nothing while one is set already.
+    void beginDiverting(DrawSink* sink);
+    void endDiverting();
+    bool capturing() const { return sink_ != nullptr; }
+
+    // Told of every draw issued and every scissor box set from now on; null
+    // for none.
+    void setObserver(DrawObserver* observer) { observer_ = observer; }
 
     // The restorable state: program, blend, textures, attributes and their
     // pointers (index 0-2), scissor, framebuffer and viewport; -1 and the
@@ -209,7 +202,7 @@ public:
         unsigned attribs = 0;
         bool attribsKnown = false;
         std::array<const void*, 3> pointers{};
-        std::array<DrawCommand::Attrib, 3> pointerFormats{};
+        std::array<AttribFormat, 3> pointerFormats{};
         std::array<GLsizei, 3> strides{};
         std::array<bool, 3> pointersKnown{};
         int scissor = -1;
@@ -218,25 +211,15 @@ public:
         GLuint framebuffer = 0;
         Box viewport;
     };
-    Snapshot snapshot() const { return state_; }
+    const Snapshot& snapshot() const { return state_; }
+    DrawState drawState() const;
     // Sets what differs from `s` back through the cache.
     void restore(const Snapshot& s);
 
-    // Clears the log and starts recording (nothing is recorded before the
-    // first reset; at most kMaxLogged draws and scissor boxes are kept).
-    void resetLog();
-    void stopLog() { logging_ = false; }
-    const std::vector<DrawRecord>& drawLog() const { return drawLog_; }
-    // Every scissor box set since the reset, in order.
-    const std::vector<Box>& scissorLog() const { return scissorLog_; }
-
 private:
     StateCache() = default;
-    void record(GLenum mode, GLsizei count);
+    void issued(GLenum mode, GLsizei count);
     void runPending();
-    void captureDraw(GLenum mode, GLint first, GLsizei count, GLenum indexType, const void* indices);
-    void applyCommand(const DrawCommand& c, const DrawList& list, GLuint framebuffer);
-
 
     Snapshot state_;  // what GL holds, as far as the cache knows
 
@@ -245,17 +228,16 @@ private:
     bool pendingSurvives_ = false;
     PendingDraw heldPending_ = nullptr;
     void* heldContext_ = nullptr;
-    DrawList* capture_ = nullptr;
+    DrawSink* sink_ = nullptr;
+    DrawObserver* observer_ = nullptr;
 
     std::unordered_map<GLuint, std::vector<UniformValue>> uniforms_;
-    std::unordered_map<GLuint, uint64_t> generations_;
+    std::unordered_map<GLuint, uint64_t> generations_;  // of textures
+    std::unordered_map<GLuint, uint64_t> programGenerations_;
     std::unordered_map<GLuint, GLuint> framebufferTextures_;
     uint64_t nextGeneration_ = 1;
 
     uint64_t drawCount_ = 0;
-    bool logging_ = false;
-    std::vector<DrawRecord> drawLog_;
-    std::vector<Box> scissorLog_;
 };
 
 } // namespace gl

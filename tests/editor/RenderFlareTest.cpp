@@ -6,6 +6,7 @@
 
 #include "gtest/gtest.h"
 #include "platform/foundation/Log.h"
+#include "platform/gl/DrawLog.h"
 #include "platform/gl/StateCache.h"
 #include "tests/editor/CanvasTestSupport.h"
 
@@ -78,14 +79,14 @@ TEST_F(RenderFlareTest, ZoomAndPanChangeNothingAndAreReset) {
     EXPECT_FALSE(canvas_->lensTexture()->renderMode());
 
     // The next frame clips the layers to the photo on screen again.
-    gl::StateCache& cache = gl::StateCache::shared();
-    cache.resetLog();
+    gl::DrawLog& log = gl::DrawLog::shared();
+    log.reset();
     step(0);
     const Size shown = canvas_->mainImage()->scaledSize();
     const gl::Box box{int((320 - shown.width * 2) / 2), int((480 - shown.height * 2) / 2), int(shown.width * 2),
                       int(shown.height * 2)};
     bool clipped = false;
-    for (const gl::DrawRecord& draw : cache.drawLog())
+    for (const gl::DrawRecord& draw : log.draws())
         if (draw.scissor && draw.scissorBox == box) clipped = true;
     EXPECT_TRUE(clipped);
 }

@@ -14,6 +14,7 @@
 #include "effects/TZEffectFactory.h"
 #include "effects/TZEffectLayer.h"
 #include "platform/foundation/Log.h"
+#include "platform/gl/DrawLog.h"
 #include "tests/effects/ElementTestSupport.h"
 
 namespace gl {
@@ -341,7 +342,7 @@ protected:
         return layer;
     }
     // The scissor state the layer's element drew with.
-    static const gl::DrawRecord& lastDraw() { return gl::StateCache::shared().drawLog().back(); }
+    static const gl::DrawRecord& lastDraw() { return gl::DrawLog::shared().draws().back(); }
     std::shared_ptr<TestHost> host_ = std::make_shared<TestHost>();
 };
 
@@ -393,9 +394,9 @@ TEST_F(EffectLayerClipTest, ScissorBoxPerDeviceAndOrientation) {
         auto layer = makeLayer(c.view);
         gl::StateCache& cache = gl::StateCache::shared();
         cache.setScissorEnabled(false);
-        cache.resetLog();
+        gl::DrawLog::shared().reset();
         layer->visit();
-        ASSERT_EQ(cache.drawLog().size(), 1u);
+        ASSERT_EQ(gl::DrawLog::shared().draws().size(), 1u);
         EXPECT_TRUE(lastDraw().scissor);
         EXPECT_EQ(lastDraw().scissorBox, c.box);
         EXPECT_FALSE(cache.scissorEnabled());
@@ -423,11 +424,11 @@ TEST_F(EffectLayerClipTest, ScissorStateFoundIsRestored) {
     // An orientation outside 1-4 sets no box: the test is on with the box found.
     host_->orientation = 5;
     cache.setScissorEnabled(false);
-    cache.resetLog();
+    gl::DrawLog::shared().reset();
     layer->visit();
     EXPECT_TRUE(lastDraw().scissor);
     EXPECT_EQ(lastDraw().scissorBox, (gl::Box{1, 2, 3, 4}));
-    EXPECT_TRUE(cache.scissorLog().empty());
+    EXPECT_TRUE(gl::DrawLog::shared().scissorBoxes().empty());
     EXPECT_FALSE(cache.scissorEnabled());
 }
 
@@ -438,11 +439,11 @@ TEST_F(EffectLayerClipTest, UnclippedInRenderModeAndWithoutTheCanvas) {
 
     auto layer = makeLayer({300, 400});
     layer->setRenderMode(true);
-    cache.resetLog();
+    gl::DrawLog::shared().reset();
     layer->visit();
-    ASSERT_EQ(cache.drawLog().size(), 1u);
+    ASSERT_EQ(gl::DrawLog::shared().draws().size(), 1u);
     EXPECT_FALSE(lastDraw().scissor);
-    EXPECT_TRUE(cache.scissorLog().empty());
+    EXPECT_TRUE(gl::DrawLog::shared().scissorBoxes().empty());
 
     // Back on screen it clips again.
     layer->setRenderMode(false);
@@ -452,13 +453,13 @@ TEST_F(EffectLayerClipTest, UnclippedInRenderModeAndWithoutTheCanvas) {
     // No canvas, or one that is gone: drawn unclipped.
     auto orphan = TZEffectLayer::create({300, 400});
     orphan->addChild(Element::createWithFile("glow.png", 1, 1, 1));
-    cache.resetLog();
+    gl::DrawLog::shared().reset();
     orphan->visit();
     EXPECT_FALSE(lastDraw().scissor);
     host_.reset();
-    cache.resetLog();
+    gl::DrawLog::shared().reset();
     layer->visit();
-    ASSERT_EQ(cache.drawLog().size(), 1u);
+    ASSERT_EQ(gl::DrawLog::shared().draws().size(), 1u);
     EXPECT_FALSE(lastDraw().scissor);
     EXPECT_EQ(layer->mainLayer(), nullptr);
 }

@@ -15,6 +15,7 @@
 #include "effects/SourceElement.h"
 #include "platform/engine/Layer.h"
 #include "platform/engine/ShaderCache.h"
+#include "platform/gl/DrawLog.h"
 #include "platform/graphics/ImageCodec.h"
 #include "tests/engine/EngineFixture.h"
 #include "tests/support/DeviceProfiles.h"
@@ -70,7 +71,7 @@ protected:
     // Draws of the log that went into this element's mask.
     static size_t stampsInto(const SolidElement& element) {
         size_t n = 0;
-        for (const auto& draw : gl::StateCache::shared().drawLog())
+        for (const auto& draw : gl::DrawLog::shared().draws())
             if (draw.framebuffer == element.mask()->framebuffer()) ++n;
         return n;
     }
@@ -89,10 +90,10 @@ TEST_F(ShadedElementTest, DefaultRecordsAndClearMaskDrawLikeAPlainSprite) {
     element->setOpacity(200);
     Color4B background{40, 80, 120, 255};
 
-    gl::StateCache::shared().resetLog();
+    gl::DrawLog::shared().reset();
     RGBA inside = drawnPixel(32, 32, background);
     RGBA corner = drawnPixel(9, 54, background);
-    const auto& draw = gl::StateCache::shared().drawLog().back();
+    const auto& draw = gl::DrawLog::shared().draws().back();
     EXPECT_NE(draw.program, engine::ShaderCache::sharedShaderCache()
                                 .programForKey(engine::kShaderPositionTextureColor)
                                 ->program());
@@ -150,12 +151,12 @@ TEST_F(ShadedElementTest, FragmentStageAppliesSaturationGammaFogAndMask) {
         auto element = place<SolidElement>(c.file);
         ASSERT_NE(element, nullptr);
         c.set(*element);
-        gl::StateCache::shared().resetLog();
+        gl::DrawLog::shared().reset();
         EXPECT_TRUE(pixelNear(drawnPixel(32, 32, {0, 0, 80, 255}), c.expected, 3));
         if (std::string(c.name) == "defaults") continue;
         // A program with a stage draws the element's own strip, the mask on unit 1.
         EXPECT_EQ(element->shaderProgram()->output(), engine::GLProgram::Output::Other);
-        const auto& draw = gl::StateCache::shared().drawLog().back();
+        const auto& draw = gl::DrawLog::shared().draws().back();
         EXPECT_EQ(draw.program, element->shaderProgram()->program());
         EXPECT_EQ(draw.texture1, element->mask()->texture()->name());
         EXPECT_EQ(draw.mode, GLenum(GL_TRIANGLE_STRIP));
@@ -301,16 +302,16 @@ TEST_F(ShadedElementTest, GapFillingStampsATenthOfTheBrushApart) {
         auto element = place<SolidElement>("big.png");
         ASSERT_NE(element, nullptr);
         element->setScale(c.elementScale);
-        auto& cache = gl::StateCache::shared();
+        auto& log = gl::DrawLog::shared();
 
         element->touchStart();
-        cache.resetLog();
+        log.reset();
         element->setMaskPosition({-20, 0}, c.viewScale, 1, true, c.brushSize, 1);
         EXPECT_EQ(stampsInto(*element), 1u);
         Point first = element->lastTouch();
         EXPECT_NEAR(first.x, element->contentSize().width / 2 - 20 / c.elementScale, 1e-9);
 
-        cache.resetLog();
+        log.reset();
         element->setMaskPosition({-20 + c.distance * c.elementScale, 0}, c.viewScale, 1, true, c.brushSize, 1);
         EXPECT_EQ(stampsInto(*element), c.secondStamps);
         EXPECT_FLOAT_EQ(element->currentBrush()->scaleX(), c.brushScale);
@@ -327,7 +328,7 @@ TEST_F(ShadedElementTest, ANewStrokeDrawsNoLineFromTheLastOne) {
     element->touchEnd();
     EXPECT_EQ(element->lastTouch(), Point(-1, -1));
 
-    gl::StateCache::shared().resetLog();
+    gl::DrawLog::shared().reset();
     element->touchStart();
     element->setMaskPosition({40, 40}, 1, 1, true, 4, 1);
     EXPECT_EQ(stampsInto(*element), 1u);
@@ -423,11 +424,11 @@ TEST_F(ShadedElementTest, BlendModeOfThePushedRecord) {
         EXPECT_EQ(element->e()->blendMode, c.mode);
         EXPECT_EQ(element->blendFunc(), c.blend);
         EXPECT_EQ(element->opacityModifyRGB(), c.premultiplied);
-        gl::StateCache::shared().resetLog();
+        gl::DrawLog::shared().reset();
         parent_->visit();
-        ASSERT_FALSE(gl::StateCache::shared().drawLog().empty());
-        EXPECT_EQ(gl::StateCache::shared().drawLog().back().blendSrc, c.blend.src);
-        EXPECT_EQ(gl::StateCache::shared().drawLog().back().blendDst, c.blend.dst);
+        ASSERT_FALSE(gl::DrawLog::shared().draws().empty());
+        EXPECT_EQ(gl::DrawLog::shared().draws().back().blendSrc, c.blend.src);
+        EXPECT_EQ(gl::DrawLog::shared().draws().back().blendDst, c.blend.dst);
     }
 }
 

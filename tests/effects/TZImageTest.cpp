@@ -12,6 +12,7 @@
 #include "platform/engine/RenderTexture.h"
 #include "platform/engine/ShaderCache.h"
 #include "platform/foundation/Log.h"
+#include "platform/gl/DrawLog.h"
 #include "tests/engine/EngineFixture.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TextShape.h"
@@ -130,12 +131,12 @@ TEST_F(TZImageTest, DrawBindsPhotoAndGradientAndSetsTheRecordsUniforms) {
     ip.customVignette = 0.25f;
     ip.customTopGradient = 0.5f;
     ip.customTintOverlay = {0.3f, 0.6f, 0.7f, 1.0f};
-    auto& state = gl::StateCache::shared();
-    state.resetLog();
+    auto& log = gl::DrawLog::shared();
+    log.reset();
     render(*photo);
 
-    ASSERT_EQ(state.drawLog().size(), 1u);
-    const gl::DrawRecord& d = state.drawLog()[0];
+    ASSERT_EQ(log.draws().size(), 1u);
+    const gl::DrawRecord& d = log.draws()[0];
     EXPECT_EQ(d.program, photo->shaderProgram()->program());
     EXPECT_EQ(d.texture0, photo->texture()->name());
     EXPECT_EQ(d.texture1, photo->filterTexture()->texture()->name());
@@ -396,11 +397,11 @@ TEST_F(TZImageTest, NoTextureIsLoggedAtEachDrawAndNothingDrawn) {
     auto photo = TZImage::spriteWithCGImage(gfx::Image());
     EXPECT_EQ(photo->texture(), nullptr);
     capture.clear();
-    gl::StateCache::shared().resetLog();
+    gl::DrawLog::shared().reset();
     photo->visit();
     photo->visit();
     EXPECT_EQ(std::count(capture.lines().begin(), capture.lines().end(), "TZImage texture is nil"), 2);
-    EXPECT_TRUE(gl::StateCache::shared().drawLog().empty());
+    EXPECT_TRUE(gl::DrawLog::shared().draws().empty());
 }
 
 TEST_F(TZImageTest, UncalledTextureAndShaderOperations) {

@@ -1,10 +1,14 @@
 // Captured draws: a capture draws nothing, equals a capture of the same
 // drawing, differs when colour, uniforms or a texture's contents changed, and
-// replays to the pixels of drawing directly, also into another framebuffer.
+// replays to the pixels of drawing directly, also into another framebuffer;
+// a draw whose program is gone replays nothing, even when GL hands its name
+// to another program.
 #include <vector>
 
+#include "platform/engine/ShaderCache.h"
 #include "platform/engine/Sprite.h"
 #include "platform/engine/TextureCache.h"
+#include "platform/gl/DrawCapture.h"
 #include "platform/gl/Framebuffer.h"
 #include "tests/engine/EngineFixture.h"
 
@@ -24,9 +28,9 @@ protected:
     }
     gl::DrawList capture() {
         gl::DrawList list;
-        cache_.beginCapture(list);
+        gl::DrawCapture capture(list);
         sprite_->visit();
-        cache_.endCapture();
+        capture.end();
         return list;
     }
     std::vector<unsigned char> screen() { return gl::Framebuffer::readPixels(0, 0, 64, 64); }
@@ -50,7 +54,7 @@ TEST_F(CaptureTest, CapturesCompareAndReplayAsDrawn) {
     EXPECT_EQ(capture(), list);
 
     // Replayed on the screen: the pixels of drawing directly.
-    cache_.replay(list);
+    gl::DrawCapture::replay(list);
     const auto replayed = screen();
     clear();
     sprite_->visit();
@@ -64,7 +68,7 @@ TEST_F(CaptureTest, CapturesCompareAndReplayAsDrawn) {
     cache_.bindFramebuffer(other->id());
     clear();
     cache_.bindFramebuffer(screenFbo);
-    cache_.replay(list, other->id());
+    gl::DrawCapture::replay(list, other->id());
     cache_.bindFramebuffer(other->id());
     EXPECT_EQ(screen(), replayed);
     cache_.bindFramebuffer(screenFbo);
@@ -82,6 +86,36 @@ TEST_F(CaptureTest, WhatChangesTheDrawingChangesTheCapture) {
     // The same texture name with new contents.
     cache_.touchTexture(texture_->name());
     EXPECT_NE(capture(), list);
+}
+
+TEST_F(CaptureTest, ADrawOfADeletedProgramNeverReplays) {
+    static const char* const kBlue = R"(
+precision mediump float;
+void main() { gl_FragColor = vec4(0.0, 0.0, 1.0, 1.0); }
+)";
+    GLProgramPtr own = GLProgram::build(shaders::kPositionTextureColorVert, shaders::kPositionTextureColorFrag);
+    ASSERT_NE(own, nullptr);
+    sprite_->setShaderProgram(own);
+    const gl::DrawList list = capture();
+    ASSERT_EQ(list.commands.size(), 1u);
+    const GLuint name = own->program();
+    sprite_->setShaderProgram(nullptr);
+    own.reset();
+
+    // Another program, which may well be given the same name.
+    GLProgramPtr blue = GLProgram::build(shaders::kPositionTextureColorVert, kBlue);
+    ASSERT_NE(blue, nullptr);
+    sprite_->setShaderProgram(blue);
+    const gl::DrawList blueList = capture();
+    EXPECT_NE(blueList, list);
+    EXPECT_TRUE(blue->program() != name || blueList.commands[0].programGeneration != list.commands[0].programGeneration);
+
+    clear();
+    const auto before = screen();
+    const uint64_t draws = cache_.drawCount();
+    gl::DrawCapture::replay(list);
+    EXPECT_EQ(cache_.drawCount(), draws);
+    EXPECT_EQ(screen(), before);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/engine/ShaderCache.h"
 #include "platform/engine/Sprite.h"
 #include "platform/foundation/Log.h"
+#include "platform/gl/DrawLog.h"
 #include "tests/engine/EngineFixture.h"
 #include "tests/support/TempHome.h"
 
@@ -58,13 +59,13 @@ TEST_F(DrawTest, PremultipliedPngBlendsAsExpected) {
         SCOPED_TRACE(c.name);
         auto bg = LayerColor::create(c.background);
         glow->setBlendFunc(c.blend);
-        gl::StateCache::shared().resetLog();
+        gl::DrawLog::shared().reset();
         bg->visit();
         for (int i = 0; i < c.draws; ++i) glow->visit();
         EXPECT_TRUE(pixelNear(screenPixel(10, 10), c.expected, 2));
         EXPECT_TRUE(pixelNear(screenPixel(63, 63), c.expected, 2));
 
-        const auto& log = gl::StateCache::shared().drawLog();
+        const auto& log = gl::DrawLog::shared().draws();
         ASSERT_EQ(log.size(), size_t(1 + c.draws));
         EXPECT_EQ(log[0].blendSrc, GLenum(GL_SRC_ALPHA));
         EXPECT_EQ(log[0].blendDst, GLenum(GL_ONE_MINUS_SRC_ALPHA));
@@ -186,17 +187,17 @@ TEST_F(DrawTest, ScissorBoxesAreRecordedWithTheDraws) {
     clip->addChild(fill);
     auto after = LayerColor::create({0, 0, 255, 128}, 4, 4);
 
-    gl::StateCache::shared().resetLog();
+    gl::DrawLog::shared().reset();
     clip->visit();
     after->visit();
 
-    const auto& log = gl::StateCache::shared().drawLog();
+    const auto& log = gl::DrawLog::shared().draws();
     ASSERT_EQ(log.size(), 2u);
     EXPECT_TRUE(log[0].scissor);
     EXPECT_EQ(log[0].scissorBox, (gl::Box{8, 4, 20, 30}));
     EXPECT_FALSE(log[1].scissor);
-    ASSERT_EQ(gl::StateCache::shared().scissorLog().size(), 1u);
-    EXPECT_EQ(gl::StateCache::shared().scissorLog()[0], (gl::Box{8, 4, 20, 30}));
+    ASSERT_EQ(gl::DrawLog::shared().scissorBoxes().size(), 1u);
+    EXPECT_EQ(gl::DrawLog::shared().scissorBoxes()[0], (gl::Box{8, 4, 20, 30}));
 
     EXPECT_TRUE(pixelNear(screenPixel(8, 4), {255, 0, 0, 255}, 0));
     EXPECT_TRUE(pixelNear(screenPixel(27, 33), {255, 0, 0, 255}, 0));

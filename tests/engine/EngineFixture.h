@@ -5,6 +5,7 @@
 #include "platform/engine/Director.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/TextureCache.h"
+#include "platform/gl/DrawLog.h"
 #include "platform/gl/StateCache.h"
 #include "tests/support/HeadlessGL.h"
 
@@ -35,7 +36,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         useScreen(64, 64);
-        gl::StateCache::shared().resetLog();
+        gl::DrawLog::shared().reset();
     }
     gl::Framebuffer* screen_ = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "platform/engine/RenderTexture.h"
 #include "platform/engine/ShaderCache.h"
 #include "platform/engine/Sprite.h"
+#include "platform/gl/DrawLog.h"
 #include "tests/engine/EngineFixture.h"
 
 using namespace engine;
@@ -45,7 +46,7 @@ protected:
         s->setScale(scale);
         return s;
     }
-    static const std::vector<gl::DrawRecord>& log() { return gl::StateCache::shared().drawLog(); }
+    static const std::vector<gl::DrawRecord>& log() { return gl::DrawLog::shared().draws(); }
     TexturePtr red_, green_, white_, glow_;
 };
 
@@ -109,7 +110,7 @@ TEST_F(QuadBatchTest, BatchedPixelsEqualQuadsDrawnOneByOne) {
     gfx::Image reference = testsupport::readScreen();
 
     testsupport::HeadlessGL::ensure(64, 64);
-    gl::StateCache::shared().resetLog();
+    gl::DrawLog::shared().reset();
     layer->visit();
     EXPECT_LT(log().size(), oneByOne);
     gfx::Image batched = testsupport::readScreen();
@@ -236,7 +237,7 @@ TEST_F(QuadBatchTest, QuadsOutsideTheViewportOrScissorBoxAreNotDrawn) {
         SCOPED_TRACE(c.name);
         cache.setScissorEnabled(c.scissor);
         cache.setScissorBox(16, 16, 32, 32);
-        cache.resetLog();
+        gl::DrawLog::shared().reset();
         sprite(red_, c.at)->visit();
         EXPECT_EQ(log().size(), c.drawn ? 1u : 0u);
         cache.setScissorEnabled(false);

@@ -11,6 +11,7 @@
 #include "platform/engine/ShaderCache.h"
 #include "platform/engine/Sprite.h"
 #include "platform/engine/TextureCoverage.h"
+#include "platform/gl/DrawLog.h"
 #include "tests/engine/EngineFixture.h"
 
 using namespace engine;
@@ -298,15 +299,15 @@ protected:
     void SetUp() override {
         EngineGLTest::SetUp();
         useScreen(kSide, kSide);
-        gl::StateCache::shared().resetLog();
+        gl::DrawLog::shared().reset();
     }
     // Large enough for cuts to pay for their triangles.
     static constexpr int kSide = 512;
-    static const std::vector<gl::DrawRecord>& log() { return gl::StateCache::shared().drawLog(); }
+    static const std::vector<gl::DrawRecord>& log() { return gl::DrawLog::shared().draws(); }
     // Draws `node` over a coloured background and reads the screen.
     gfx::Image render(const NodePtr& node) {
         testsupport::HeadlessGL::ensure(kSide, kSide);
-        gl::StateCache::shared().resetLog();
+        gl::DrawLog::shared().reset();
         auto bg = LayerColor::create({40, 70, 110, 200}, kSide, kSide);
         bg->addChild(node);
         bg->visit();

@@ -5,6 +5,7 @@
 #include "platform/engine/RenderTexture.h"
 #include "platform/engine/ShaderCache.h"
 #include "platform/foundation/Log.h"
+#include "platform/gl/DrawLog.h"
 #include "tests/engine/EngineFixture.h"
 
 using namespace engine;
@@ -218,9 +219,9 @@ void main() {
     s->setAnchorPoint({0, 0});
     s->setScale(float(32 / s->contentSize().width));
 
-    gl::StateCache::shared().resetLog();
+    gl::DrawLog::shared().reset();
     s->visit();
-    const auto& log = gl::StateCache::shared().drawLog();
+    const auto& log = gl::DrawLog::shared().draws();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].texture1, rt->texture()->name());
     EXPECT_EQ(log[0].program, program->program());

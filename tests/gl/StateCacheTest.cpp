@@ -1,5 +1,6 @@
 // The GL state cache mirrors the real GL state, survives foreign changes
-// after invalidate(), and records draws only after resetLog().
+// after invalidate(), and records draws only after DrawLog::reset().
+#include "platform/gl/DrawLog.h"
 #include "platform/gl/Framebuffer.h"
 #include "platform/gl/StateCache.h"
 #include "tests/support/HeadlessGL.h"
@@ -68,12 +69,12 @@ TEST_F(StateCacheTest, CachedStateMatchesTheDriverAcrossForeignChanges) {
 }
 
 TEST_F(StateCacheTest, DrawsAreCountedAlwaysAndLoggedAfterReset) {
-    cache.stopLog();
+    gl::DrawLog::shared().stop();
     uint64_t before = cache.drawCount();
     cache.drawArrays(GL_TRIANGLES, 0, 0);
     EXPECT_EQ(cache.drawCount(), before + 1);
-    cache.resetLog();
-    EXPECT_TRUE(cache.drawLog().empty());
+    gl::DrawLog::shared().reset();
+    EXPECT_TRUE(gl::DrawLog::shared().draws().empty());
 
     cache.blendFunc(GL_DST_COLOR, GL_ONE);
     cache.setScissorEnabled(true);
@@ -83,7 +84,7 @@ TEST_F(StateCacheTest, DrawsAreCountedAlwaysAndLoggedAfterReset) {
     cache.setScissorEnabled(false);
     cache.drawArrays(GL_TRIANGLE_STRIP, 0, 0);
 
-    const auto& log = cache.drawLog();
+    const auto& log = gl::DrawLog::shared().draws();
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[0].blendSrc, GLenum(GL_DST_COLOR));
     EXPECT_EQ(log[0].blendDst, GLenum(GL_ONE));
@@ -94,7 +95,7 @@ TEST_F(StateCacheTest, DrawsAreCountedAlwaysAndLoggedAfterReset) {
     EXPECT_FALSE(log[1].blend);
     EXPECT_FALSE(log[1].scissor);
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
-    EXPECT_EQ(cache.scissorLog(), (std::vector<gl::Box>{{4, 5, 6, 7}}));
+    EXPECT_EQ(gl::DrawLog::shared().scissorBoxes(), (std::vector<gl::Box>{{4, 5, 6, 7}}));
 }
 
 TEST_F(StateCacheTest, FramebufferReadsBackWhatWasCleared) {
