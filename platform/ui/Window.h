@@ -1,0 +1,35 @@
+#pragma once
+// The root of the view tree: covers the screen, its coordinates are window
+// points. It routes touches: each new touch goes to the view it hits; a
+// touch that hits no view but the window itself is handed back for the
+// engine's touch dispatcher. Later phases of a touch follow its first.
+// Layout runs after each event.
+#include <map>
+#include <memory>
+
+#include "platform/engine/Touch.h"
+#include "platform/ui/View.h"
+
+namespace ui {
+
+class Window : public View {
+public:
+    static std::shared_ptr<Window> create(const Rect& frame);
+    explicit Window(const Rect& frame) : View(frame) {}
+    ~Window() override;
+
+    // The window the program shows (the last made key), or null.
+    static Window* keyWindow();
+    void makeKeyAndVisible();
+
+    enum class Phase { Began, Moved, Ended, Cancelled };
+    // Delivers the touches the views take; returns the rest, in order.
+    engine::TouchSet routeTouches(Phase phase, const engine::TouchSet& touches);
+    // Touches now followed by a view.
+    size_t trackedTouchCount() const { return tracked_.size(); }
+
+private:
+    std::map<int, std::weak_ptr<View>> tracked_;  // touch id -> view
+};
+
+} // namespace ui
