@@ -1,0 +1,93 @@
+// The window host with a small scene and one UI view, for the smoke test:
+// prints what reaches the scene and the view, and when it ends.
+#include <cstdio>
+
+#include "platform/engine/Director.h"
+#include "platform/engine/LayerColor.h"
+#include "platform/engine/Scene.h"
+#include "platform/host/Application.h"
+
+namespace {
+
+class SceneTouches : public engine::StandardTouchDelegate {
+public:
+    std::shared_ptr<engine::LayerColor> mark;
+    void touchesBegan(const engine::TouchSet& set) override {
+        for (auto& t : set) {
+            Point p = t->locationInView();
+            std::printf("scene began %d %.0f,%.0f\n", t->id(), p.x, p.y);
+        }
+        if (mark) mark->setColor({255, 140, 0});
+        std::fflush(stdout);
+    }
+    void touchesEnded(const engine::TouchSet& set) override {
+        std::printf("scene ended %zu\n", set.size());
+        std::fflush(stdout);
+    }
+};
+
+class Panel : public ui::View {
+public:
+    using View::View;
+    void touchesEnded(const engine::TouchSet&) override {
+        std::printf("panel tapped\n");
+        setBackgroundColor(ui::Color{0.2, 0.7, 0.3, 0.9});
+        std::fflush(stdout);
+    }
+};
+
+class Delegate : public host::ApplicationDelegate {
+public:
+    std::shared_ptr<SceneTouches> touches = std::make_shared<SceneTouches>();
+    int frames = 0;
+
+    void didFinishLaunching(host::Application& app) override {
+        auto& d = engine::Director::sharedDirector();
+        Size pts = app.screenPoints();
+        d.setContentScaleFactor(2);
+        d.setViewSizeInPixels({pts.width * 2, pts.height * 2});
+        auto scene = engine::Scene::create();
+        scene->addChild(engine::LayerColor::create({40, 44, 60, 255}));
+        touches->mark = engine::LayerColor::create({90, 160, 230, 255}, 120, 120);
+        touches->mark->setPosition({pts.width / 2 - 60, pts.height / 2 + 40});
+        scene->addChild(touches->mark);
+        d.runWithScene(scene);
+        d.touchDispatcher().addStandardDelegate(touches, 0);
+        d.addFrameCallback([this, pts](float) {
+            if (++frames == 3) {
+                std::printf("frames drawn at %.0fx%.0f points\n", pts.width, pts.height);
+                std::fflush(stdout);
+            }
+        });
+
+        auto panel = std::make_shared<Panel>(Rect{0, pts.height - 167, pts.width, 167});
+        panel->setBackgroundColor(ui::Color{0.95, 0.95, 0.97, 0.92});
+        panel->layer().setCornerRadius(16);
+        panel->layer().setBorderWidth(1);
+        panel->layer().setBorderColor({0.6, 0.6, 0.65, 1});
+        auto button = ui::View::create({pts.width / 2 - 80, 50, 160, 44});
+        button->setBackgroundColor(ui::Color{0, 0.48, 1, 1});
+        button->layer().setCornerRadius(8);
+        button->setUserInteractionEnabled(false);
+        panel->addSubview(button);
+        app.uiWindow()->addSubview(panel);
+    }
+    void willTerminate() override {
+        std::printf("terminated cleanly\n");
+        std::fflush(stdout);
+    }
+};
+
+} // namespace
+
+int main(int, char** argv) {
+    auto profile = services::DeviceProfile::forModel(services::DeviceProfile::kDefaultModel);
+    Delegate delegate;
+    host::Application::Options options;
+    options.applicationId = "org.orvanta.HostSmoke";
+    options.unique = false;
+    options.title = "Orvanta smoke";
+    host::Application app(*profile, &delegate, options);
+    char* args[] = {argv[0], nullptr};
+    return app.run(1, args);
+}
