@@ -17,6 +17,7 @@
 #include "platform/gl/Framebuffer.h"
 #include "platform/gl/StateCache.h"
 #include "platform/host/TouchRouter.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/ViewRenderer.h"
 
 namespace host {
@@ -239,6 +240,7 @@ void Application::Impl::unrealize() {
     if (delegate && launched) delegate->willTerminate();
     launched = false;
     // GL objects go while their context is current.
+    ui::Animator::shared().reset();
     uiWindow.reset();
     router.setWindow({});
     renderer.releaseResources();
@@ -271,6 +273,7 @@ bool Application::Impl::render() {
     int64_t now = clock ? clock->get_frame_time() : 0;
     float dt = lastFrameTime > 0 ? float(double(now - lastFrameTime) / 1e6) : 0.0f;
     lastFrameTime = now;
+    ui::Animator::shared().step(dt);
     director.step(dt);
     if (uiWindow) {
         double scale = director.contentScaleFactor() > 0 ? director.contentScaleFactor() : 1.0;

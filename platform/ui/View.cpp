@@ -8,6 +8,7 @@
 namespace ui {
 
 namespace {
+View::ChangeObserver g_changeObserver;
 const Color kDefaultTint{0, 122.0 / 255, 1, 1};
 
 bool isIdentity(const AffineTransform& t) { return t == AffineTransform::identity(); }
@@ -102,11 +103,19 @@ void View::setFrame(const Rect& f) {
     } else if (transform_.b == 0 && transform_.c == 0 && transform_.a != 0 && transform_.d != 0) {
         size = {f.size.width / std::abs(transform_.a), f.size.height / std::abs(transform_.d)};
     }
+    willChange();
     center_ = {f.midX(), f.midY()};
     setBounds({bounds_.origin, size});
 }
 
+void View::setChangeObserver(ChangeObserver observer) { g_changeObserver = std::move(observer); }
+
+void View::willChange() {
+    if (g_changeObserver) g_changeObserver(*this);
+}
+
 void View::setBounds(const Rect& b) {
+    willChange();
     Size old = bounds_.size;
     Rect nb = b;
     if (!(nb.size.width >= 0)) nb.size.width = 0;
@@ -119,7 +128,10 @@ void View::setBounds(const Rect& b) {
     }
 }
 
-void View::setTransform(const AffineTransform& t) { transform_ = t; }
+void View::setTransform(const AffineTransform& t) {
+    willChange();
+    transform_ = t;
+}
 
 void View::resizeSubviews(Size old) {
     for (auto& v : subviews_) {
@@ -286,9 +298,13 @@ View* View::viewWithTag(int tag) {
     return nullptr;
 }
 
-void View::setAlpha(double a) { alpha_ = std::isfinite(a) ? std::clamp(a, 0.0, 1.0) : 1.0; }
+void View::setAlpha(double a) {
+    willChange();
+    alpha_ = std::isfinite(a) ? std::clamp(a, 0.0, 1.0) : 1.0;
+}
 
 void View::setBackgroundColor(std::optional<Color> c) {
+    willChange();
     backgroundColor_ = c;
     contentChanged();
 }

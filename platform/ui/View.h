@@ -7,6 +7,7 @@
 // Superviews own their subviews; a subview points back at its superview
 // (cleared when removed). Main thread only.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -92,7 +93,10 @@ public:
     Rect bounds() const { return bounds_; }
     void setBounds(const Rect& bounds);   // keeps the centre
     Point center() const { return center_; }
-    void setCenter(Point c) { center_ = c; }
+    void setCenter(Point c) {
+        willChange();
+        center_ = c;
+    }
     AffineTransform transform() const { return transform_; }
     void setTransform(const AffineTransform& t);
 
@@ -199,6 +203,23 @@ public:
     struct RenderState;
     RenderState& renderState();
 
+    // What is drawn while an animation runs (the values above are the ones
+    // the animation goes to).
+    struct Presentation {
+        Point center;
+        Rect bounds;
+        AffineTransform transform;
+        double alpha = 1;
+        std::optional<Color> backgroundColor;
+        int animation = 0;   // the animation that drives it
+    };
+    Presentation modelState() const { return {center_, bounds_, transform_, alpha_, backgroundColor_}; }
+    const std::optional<Presentation>& presentation() const { return presentation_; }
+    void setPresentation(std::optional<Presentation> p) { presentation_ = std::move(p); }
+    // Receives each view about to change an animatable value (view animations).
+    using ChangeObserver = std::function<void(View&)>;
+    static void setChangeObserver(ChangeObserver observer);
+
 protected:
     // What the renderer draws for this view above its background and
     // drawRect content, before its subviews (image views add their picture).
@@ -210,6 +231,7 @@ private:
     void resizeSubviews(Size oldSize);
     void detach(View* view);
     void contentChanged();
+    void willChange();
 
     Point center_;
     Rect bounds_;
@@ -231,6 +253,7 @@ private:
     bool needsDisplay_ = true;
     ViewLayer layer_{*this};
     std::unique_ptr<RenderState> render_;
+    std::optional<Presentation> presentation_;
 };
 
 } // namespace ui

@@ -77,16 +77,17 @@ void ViewRenderer::applyScissor(const Scissor& s) {
 }
 
 void ViewRenderer::visit(View& view, const AffineTransform& parent, double opacity, Scissor scissor) {
-    if (view.isHidden() || view.alpha() <= 0) return;
-    Rect b = view.bounds();
+    const View::Presentation shown = view.presentation() ? *view.presentation() : view.modelState();
+    if (view.isHidden() || shown.alpha <= 0) return;
+    Rect b = shown.bounds;
     AffineTransform local;
     if (view.superview()) {
         local = AffineTransform::translation(-b.origin.x - b.size.width / 2, -b.origin.y - b.size.height / 2)
-                    .concat(view.transform())
-                    .concat(AffineTransform::translation(view.center().x, view.center().y));
+                    .concat(shown.transform)
+                    .concat(AffineTransform::translation(shown.center.x, shown.center.y));
     }
     AffineTransform toWindow = local.concat(parent);
-    opacity *= view.alpha();
+    opacity *= shown.alpha;
     opacity_ = opacity;
     mvp_ = projection_ * engine::Mat4::fromAffine(toWindow);
     bool same = scissor.on == current_.on && (!scissor.on || (scissor.x == current_.x && scissor.y == current_.y &&
@@ -99,8 +100,8 @@ void ViewRenderer::visit(View& view, const AffineTransform& parent, double opaci
 
     updateContent(view);
     auto& rs = view.renderState();
-    if (!backgroundInTexture(view) && view.backgroundColor() && view.backgroundColor()->a > 0)
-        fillRect(b, *view.backgroundColor());
+    if (!backgroundInTexture(view) && shown.backgroundColor && shown.backgroundColor->a > 0)
+        fillRect(b, *shown.backgroundColor);
     if (rs.texture) drawTexture(*rs.texture, b);
     view.drawExtra(*this);
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/ui/ViewController.h"
+
 namespace ui {
 
 namespace {
@@ -20,6 +22,24 @@ Window* Window::keyWindow() { return g_keyWindow; }
 void Window::makeKeyAndVisible() {
     g_keyWindow = this;
     setHidden(false);
+}
+
+void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
+    if (controller == rootViewController_) return;
+    if (rootViewController_) {
+        auto old = rootViewController_;
+        old->viewWillDisappear(false);
+        if (old->isViewLoaded()) old->view()->removeFromSuperview();
+        old->viewDidDisappear(false);
+    }
+    rootViewController_ = std::move(controller);
+    if (!rootViewController_) return;
+    const ViewPtr& v = rootViewController_->view();
+    v->setFrame(bounds());
+    v->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
+    rootViewController_->viewWillAppear(false);
+    insertSubview(v, 0);
+    rootViewController_->viewDidAppear(false);
 }
 
 engine::TouchSet Window::routeTouches(Phase phase, const engine::TouchSet& touches) {

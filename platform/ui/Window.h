@@ -12,6 +12,8 @@
 
 namespace ui {
 
+class ViewController;
+
 class Window : public View {
 public:
     static std::shared_ptr<Window> create(const Rect& frame);
@@ -22,6 +24,11 @@ public:
     static Window* keyWindow();
     void makeKeyAndVisible();
 
+    const std::shared_ptr<ViewController>& rootViewController() const { return rootViewController_; }
+    // Its view fills the window (following its size) under every other view;
+    // it appears at once. The previous one's view leaves.
+    void setRootViewController(std::shared_ptr<ViewController> controller);
+
     enum class Phase { Began, Moved, Ended, Cancelled };
     // Delivers the touches the views take; returns the rest, in order.
     engine::TouchSet routeTouches(Phase phase, const engine::TouchSet& touches);
@@ -30,6 +37,7 @@ public:
 
 private:
     std::map<int, std::weak_ptr<View>> tracked_;  // touch id -> view
+    std::shared_ptr<ViewController> rootViewController_;
 };
 
 } // namespace ui
