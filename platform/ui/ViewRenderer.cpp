@@ -205,8 +205,8 @@ engine::Quad makeQuad(const Rect& r, const Rect& tc, engine::Color4B c) {
 }
 } // namespace
 
-void ViewRenderer::drawTexture(const engine::Texture2D& texture, const Rect& r, double alpha, const Rect& tc) {
-    addQuad(texture.name(), makeQuad(r, tc, premultipliedColor({1, 1, 1, 1}, opacity_ * alpha)));
+void ViewRenderer::drawTexture(const engine::Texture2D& texture, const Rect& r, const Rect& tc, const Color& tint) {
+    addQuad(texture.name(), makeQuad(r, tc, premultipliedColor(tint, opacity_)));
 }
 
 void ViewRenderer::fillRect(const Rect& r, const Color& color) {

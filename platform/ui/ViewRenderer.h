@@ -35,8 +35,9 @@ public:
 
     // For drawExtra: draws in the coordinates of the view being drawn, with
     // its accumulated opacity times `alpha`.
-    void drawTexture(const engine::Texture2D& texture, const Rect& rect, double alpha = 1,
-                     const Rect& texCoords = {0, 0, 1, 1});
+    // The texture's colour is multiplied by `tint` (straight alpha).
+    void drawTexture(const engine::Texture2D& texture, const Rect& rect, const Rect& texCoords = {0, 0, 1, 1},
+                     const Color& tint = {1, 1, 1, 1});
     void fillRect(const Rect& rect, const Color& color);
 
     // Drops the renderer's own GL objects (before its context goes).

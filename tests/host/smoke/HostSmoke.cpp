@@ -6,6 +6,9 @@
 #include "platform/engine/LayerColor.h"
 #include "platform/engine/Scene.h"
 #include "platform/host/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ViewController.h"
 
 namespace {
 
@@ -26,19 +29,52 @@ public:
     }
 };
 
-class Panel : public ui::View {
+// A screen over the lower part of the canvas; touches elsewhere pass through.
+class PassThroughView : public ui::View {
 public:
     using View::View;
-    void touchesEnded(const engine::TouchSet&) override {
-        std::printf("panel tapped\n");
-        setBackgroundColor(ui::Color{0.2, 0.7, 0.3, 0.9});
-        std::fflush(stdout);
+    ui::ViewPtr hitTest(Point p) override {
+        auto hit = View::hitTest(p);
+        return hit.get() == this ? nullptr : hit;
+    }
+};
+
+class Sheet : public ui::ViewController {
+public:
+    void loadView() override { setView(std::make_shared<PassThroughView>()); }
+    void viewDidLoad() override {
+        Rect b = ui::Window::keyWindow()->bounds();
+        auto panel = ui::View::create({0, b.size.height - 167, b.size.width, 167});
+        panel->setBackgroundColor(ui::Color{0.95, 0.95, 0.97, 0.92});
+        panel->layer().setCornerRadius(16);
+        panel->layer().setBorderWidth(1);
+        panel->layer().setBorderColor({0.6, 0.6, 0.65, 1});
+        auto title = ui::Label::create({16, 14, b.size.width - 32, 30});
+        title->setText("Share your picture");
+        title->setFont(ui::Font::fontWithName("HelveticaNeue-Light", 22));
+        title->setTextColor({0.1, 0.1, 0.15, 1});
+        title->setTextAlignment(ui::TextAlignment::Center);
+        panel->addSubview(title);
+        auto button = ui::Button::create(ui::ButtonType::Custom, {b.size.width / 2 - 80, 70, 160, 44});
+        button->setTitle("Save");
+        button->setBackgroundColor(ui::Color{0, 0.48, 1, 1});
+        button->layer().setCornerRadius(8);
+        button->addTarget(
+            [](ui::Control& c) {
+                std::printf("button tapped\n");
+                c.setBackgroundColor(ui::Color{0.2, 0.7, 0.3, 1});
+                std::fflush(stdout);
+            },
+            ui::ControlEventTouchUpInside);
+        panel->addSubview(button);
+        view()->addSubview(panel);
     }
 };
 
 class Delegate : public host::ApplicationDelegate {
 public:
     std::shared_ptr<SceneTouches> touches = std::make_shared<SceneTouches>();
+    std::vector<ui::ViewControllerPtr> keep_;
     int frames = 0;
 
     void didFinishLaunching(host::Application& app) override {
@@ -60,19 +96,21 @@ public:
             }
         });
 
-        auto panel = std::make_shared<Panel>(Rect{0, pts.height - 167, pts.width, 167});
-        panel->setBackgroundColor(ui::Color{0.95, 0.95, 0.97, 0.92});
-        panel->layer().setCornerRadius(16);
-        panel->layer().setBorderWidth(1);
-        panel->layer().setBorderColor({0.6, 0.6, 0.65, 1});
-        auto button = ui::View::create({pts.width / 2 - 80, 50, 160, 44});
-        button->setBackgroundColor(ui::Color{0, 0.48, 1, 1});
-        button->layer().setCornerRadius(8);
-        button->setUserInteractionEnabled(false);
-        panel->addSubview(button);
-        app.uiWindow()->addSubview(panel);
+        auto window = app.uiWindow();
+        window->makeKeyAndVisible();
+        auto root = std::make_shared<ui::ViewController>();
+        root->setView(std::make_shared<PassThroughView>());
+        window->setRootViewController(root);
+        auto sheet = std::make_shared<Sheet>();
+        sheet->setModalPresentationStyle(ui::ModalPresentationStyle::OverFullScreen);
+        root->presentViewController(sheet, true, [] {
+            std::printf("sheet presented\n");
+            std::fflush(stdout);
+        });
+        keep_ = {root, sheet};
     }
     void willTerminate() override {
+        keep_.clear();
         std::printf("terminated cleanly\n");
         std::fflush(stdout);
     }

@@ -18,6 +18,7 @@ waitfor() {  # pattern, tenths of a second
 "$bin" >"$out/stdout.txt" 2>"$out/stderr.txt" &
 pid=$!
 waitfor "^frames drawn" 300 || fail "no frames"
+waitfor "^sheet presented" 50 || fail "the sheet was not presented"
 wid=$(xdotool search --onlyvisible --name "Orvanta smoke" | head -1)
 [ -n "$wid" ] || fail "no window"
 eval "$(xdotool getwindowgeometry --shell "$wid")"
@@ -29,8 +30,8 @@ import -window "$wid" "$out/window.png" || fail "no screenshot"
 xdotool mousemove --window "$wid" 187 250 click 1
 waitfor "^scene began 1 " 50 || fail "the click did not reach the scene"
 waitfor "^scene ended 1" 50 || fail "the scene saw no end of the touch"
-xdotool mousemove --window "$wid" 187 $((HEIGHT - 20)) click 1
-waitfor "^panel tapped" 50 || fail "the click did not reach the view"
+xdotool mousemove --window "$wid" 187 $((HEIGHT - 167 + 92)) click 1
+waitfor "^button tapped" 50 || fail "the click did not reach the button"
 grep -c "^scene began" "$out/stdout.txt" | grep -qx 1 || fail "the view's touch reached the scene"
 sleep 0.3
 import -window "$wid" "$out/window-after-clicks.png" || fail "no screenshot"
