@@ -58,6 +58,7 @@ void ViewRenderer::draw(View& root, Size points, double scale) {
     if (!white_) {
         const uint8_t px[16] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
         white_ = engine::Texture2D::createWithData(px, engine::PixelFormat::RGBA8888, 2, 2);
+        if (white_) white_->setAliasTexParameters();
     }
     projection_ = engine::Mat4::orthographic(0, float(points.width), float(points.height), 0, -1024, 1024);
     auto& cache = gl::StateCache::shared();
