@@ -16,6 +16,7 @@
 #include "platform/gl/Context.h"
 #include "platform/gl/Framebuffer.h"
 #include "platform/gl/StateCache.h"
+#include "platform/host/DeviceTurning.h"
 #include "platform/host/TouchRouter.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/ViewRenderer.h"
@@ -78,6 +79,7 @@ struct Application::Impl {
     ui::ViewRenderer renderer;
     TouchRouter router;
     InputMapper input{router.sink(), {}};
+    DeviceTurning turning{false};
     std::vector<std::string> pendingFiles;
     bool launched = false;
     bool failed = false;
@@ -108,6 +110,7 @@ Application::Application(const services::DeviceProfile& profile, ApplicationDele
     impl_->uiWindow = ui::Window::create(profile.screenBounds());
     impl_->router.setWindow(impl_->uiWindow);
     impl_->input.setWindowSize(profile.screenSize);
+    impl_->turning = DeviceTurning(profile.idiom == services::DeviceIdiom::Pad);
 }
 
 Application::~Application() {
@@ -160,8 +163,13 @@ void Application::Impl::activate() {
     area = areaWidget.get();
     window->set_title(options.title);
     Size size = windowSizeFor(profile);
-    area->set_size_request(int(size.width), int(size.height));
-    window->set_resizable(profile.idiom == services::DeviceIdiom::Pad);
+    bool pad = profile.idiom == services::DeviceIdiom::Pad;
+    if (services::isLandscape(profile.orientation)) std::swap(size.width, size.height);
+    // Pads turn with their window; phones keep the screen's size.
+    if (pad) window->set_default_size(int(size.width), int(size.height));
+    else area->set_size_request(int(size.width), int(size.height));
+    window->set_resizable(pad);
+    area->signal_resize().connect([this](int w, int h) { turning.windowResized({double(w), double(h)}); });
     area->set_use_es(true);
     area->set_required_version(2, 0);
     area->set_has_depth_buffer(false);
@@ -186,6 +194,12 @@ void Application::Impl::activate() {
             bool ctrl = (state & Gdk::ModifierType::CONTROL_MASK) == Gdk::ModifierType::CONTROL_MASK;
             if (ctrl && (keyval == GDK_KEY_q || keyval == GDK_KEY_w)) {
                 window->close();
+                return true;
+            }
+            if (ctrl && profile.idiom == services::DeviceIdiom::Pad && (keyval == GDK_KEY_Left || keyval == GDK_KEY_Right)) {
+                int w = area->get_width(), h = area->get_height();
+                turning.turn(keyval == GDK_KEY_Left);
+                window->set_default_size(h, w);
                 return true;
             }
             return false;

@@ -5,7 +5,9 @@
 #include "platform/engine/Director.h"
 #include "platform/engine/LayerColor.h"
 #include "platform/engine/Scene.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/host/Application.h"
+#include "platform/host/DeviceTurning.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"
@@ -75,6 +77,7 @@ class Delegate : public host::ApplicationDelegate {
 public:
     std::shared_ptr<SceneTouches> touches = std::make_shared<SceneTouches>();
     std::vector<ui::ViewControllerPtr> keep_;
+    foundation::NotificationCenter::Token turned_;
     int frames = 0;
 
     void didFinishLaunching(host::Application& app) override {
@@ -82,6 +85,10 @@ public:
         Size pts = app.screenPoints();
         d.setContentScaleFactor(2);
         d.setViewSizeInPixels({pts.width * 2, pts.height * 2});
+        turned_ = foundation::NotificationCenter::defaultCenter().observe(host::kOrientationDidChange, [](auto&) {
+            std::printf("turned to %d\n", int(services::DeviceProfile::current().orientation));
+            std::fflush(stdout);
+        });
         auto scene = engine::Scene::create();
         scene->addChild(engine::LayerColor::create({40, 44, 60, 255}));
         touches->mark = engine::LayerColor::create({90, 160, 230, 255}, 120, 120);
@@ -118,8 +125,11 @@ public:
 
 } // namespace
 
-int main(int, char** argv) {
-    auto profile = services::DeviceProfile::forModel(services::DeviceProfile::kDefaultModel);
+// Optional argument: the device model.
+int main(int argc, char** argv) {
+    auto profile = services::DeviceProfile::forModel(argc > 1 ? argv[1] : services::DeviceProfile::kDefaultModel);
+    if (!profile) return 2;
+    services::DeviceProfile::setCurrent(*profile);
     Delegate delegate;
     host::Application::Options options;
     options.applicationId = "org.orvanta.HostSmoke";
