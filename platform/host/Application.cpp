@@ -86,6 +86,9 @@ struct Application::Impl {
     int64_t lastFrameTime = 0;
     uint64_t frames = 0;
     guint sigint = 0, sigterm = 0;
+    GMemoryMonitor* memory = nullptr;
+    gulong memorySignal = 0;
+    bool minimised = false;
 
     void activate();
     void realize();
@@ -114,6 +117,10 @@ Application::Application(const services::DeviceProfile& profile, ApplicationDele
 }
 
 Application::~Application() {
+    if (impl_->memory) {
+        g_signal_handler_disconnect(impl_->memory, impl_->memorySignal);
+        g_object_unref(impl_->memory);
+    }
     if (impl_->sigint) g_source_remove(impl_->sigint);
     if (impl_->sigterm) g_source_remove(impl_->sigterm);
 }
@@ -145,6 +152,17 @@ int Application::run(int argc, char** argv) {
     };
     impl_->sigint = g_unix_signal_add(SIGINT, onSignal, this);
     impl_->sigterm = g_unix_signal_add(SIGTERM, onSignal, this);
+    if (!impl_->memory) {
+        impl_->memory = g_memory_monitor_dup_default();
+        if (impl_->memory) {
+            auto onLowMemory = +[](GMemoryMonitor*, GMemoryMonitorWarningLevel, gpointer data) {
+                auto* d = static_cast<Impl*>(data);
+                if (d->launched && d->delegate) d->delegate->didReceiveMemoryWarning();
+            };
+            impl_->memorySignal =
+                g_signal_connect(impl_->memory, "low-memory-warning", G_CALLBACK(onLowMemory), impl_.get());
+        }
+    }
     int status = impl_->app->run(argc, argv);
     impl_->window.reset();
     impl_->areaWidget.reset();
@@ -215,6 +233,19 @@ void Application::Impl::activate() {
             input.cancelAll();
             delegate->willResignActive();
         }
+    });
+    window->signal_realize().connect([this] {
+        auto toplevel = std::dynamic_pointer_cast<Gdk::Toplevel>(window->get_surface());
+        if (!toplevel) return;
+        Gdk::Toplevel* surface = toplevel.get();   // the connection lives as long as it does
+        toplevel->property_state().signal_changed().connect([this, surface] {
+            bool now = (surface->get_state() & Gdk::Toplevel::State::MINIMIZED) == Gdk::Toplevel::State::MINIMIZED;
+            if (now == minimised) return;
+            minimised = now;
+            if (!launched || !delegate) return;
+            if (now) delegate->didEnterBackground();
+            else delegate->willEnterForeground();
+        });
     });
     window->set_child(*area);
     app->add_window(*window);

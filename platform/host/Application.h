@@ -8,7 +8,8 @@
 //
 // Input becomes touches (InputMapper); the UI window takes the ones it hits
 // and the rest go to the engine's touch dispatcher. Closing the window,
-// Ctrl+Q, Ctrl+W, SIGINT and SIGTERM end the main loop cleanly.
+// Ctrl+Q, Ctrl+W, SIGINT and SIGTERM end the main loop cleanly. Focus,
+// minimising and low memory reach the delegate.
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,11 @@ public:
     virtual void didFinishLaunching(Application&) {}
     virtual void didBecomeActive() {}
     virtual void willResignActive() {}
+    // The window was minimised, and shown again.
+    virtual void didEnterBackground() {}
+    virtual void willEnterForeground() {}
+    // The system runs low on memory (GLib's memory monitor).
+    virtual void didReceiveMemoryWarning() {}
     // The GL context is current for the last time.
     virtual void willTerminate() {}
     // Files handed to the program (the command line or another program).
