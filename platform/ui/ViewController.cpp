@@ -41,11 +41,30 @@ Window* windowOf(ViewController& vc) {
     return Window::keyWindow();
 }
 
-bool presentsFullScreen(ModalPresentationStyle style, const Window& window) {
-    if (style == ModalPresentationStyle::FullScreen) return true;
-    if (style == ModalPresentationStyle::OverFullScreen) return false;
-    return window.bounds().size.width < kCompactWidthLimit;
-}
+// Covers the window under a popover: a tap on it dismisses the popover.
+class PopoverBackdrop : public View {
+public:
+    PopoverBackdrop(const Rect& frame, std::weak_ptr<ViewController> popover) : View(frame), popover_(std::move(popover)) {}
+    void touchesEnded(const engine::TouchSet&) override {
+        auto vc = popover_.lock();
+        if (!vc || !vc->presentingViewController() || dismissing_) return;
+        PopoverPresentationController* pc = vc->popoverPresentationController();
+        auto delegate = pc ? pc->delegate() : nullptr;
+        if (delegate && !delegate->popoverPresentationControllerShouldDismissPopover(*pc)) return;
+        dismissing_ = true;
+        std::weak_ptr<ViewController> weak = vc;
+        vc->presentingViewController()->dismissViewControllerAnimated(true, [weak] {
+            auto gone = weak.lock();
+            if (!gone) return;
+            PopoverPresentationController* p = gone->popoverPresentationController();
+            if (auto d = p ? p->delegate() : nullptr) d->popoverPresentationControllerDidDismissPopover(*p);
+        });
+    }
+
+private:
+    std::weak_ptr<ViewController> popover_;
+    bool dismissing_ = false;
+};
 
 void endTransition() {
     g_running = false;
@@ -117,13 +136,38 @@ void ViewController::loadView() {
 
 bool ViewController::transitionsPending() { return g_running || !g_queue.empty(); }
 
+PopoverPresentationController* ViewController::popoverPresentationController() {
+    if (style_ != ModalPresentationStyle::Popover) return nullptr;
+    if (!popover_) popover_ = std::make_unique<PopoverPresentationController>();
+    return popover_.get();
+}
+
+ModalPresentationStyle ViewController::adaptedStyle(const Rect& wb) {
+    bool compact = wb.size.width < kCompactWidthLimit;
+    switch (style_) {
+    case ModalPresentationStyle::FormSheet:
+        return compact ? ModalPresentationStyle::FullScreen : style_;
+    case ModalPresentationStyle::Popover: {
+        if (!compact) return style_;
+        auto delegate = popoverPresentationController()->delegate();
+        ModalPresentationStyle s = delegate ? delegate->adaptivePresentationStyleForPresentationController(*popover_)
+                                            : ModalPresentationStyle::FullScreen;
+        if (s == ModalPresentationStyle::None || s == ModalPresentationStyle::Popover) return ModalPresentationStyle::Popover;
+        return s == ModalPresentationStyle::OverFullScreen ? s : ModalPresentationStyle::FullScreen;
+    }
+    case ModalPresentationStyle::None:
+        return ModalPresentationStyle::FullScreen;
+    default:
+        return style_;
+    }
+}
+
 Rect ViewController::frameForPresentedController(const ViewController& presented, const Rect& wb) const {
-    ModalPresentationStyle style = presented.style_;
-    if (style == ModalPresentationStyle::FullScreen || style == ModalPresentationStyle::OverFullScreen ||
-        wb.size.width < kCompactWidthLimit)
-        return wb;
+    ModalPresentationStyle style = presented.shownStyle_;
+    if (style != ModalPresentationStyle::FormSheet && style != ModalPresentationStyle::Popover) return wb;
     Size s = presented.preferredContentSize_;
     if (!(s.width > 0 && s.height > 0)) s = style == ModalPresentationStyle::FormSheet ? Size{540, 620} : Size{320, 480};
+    if (style == ModalPresentationStyle::Popover && presented.popover_) return presented.popover_->frameForSize(s, wb);
     s = {std::min(s.width, wb.size.width), std::min(s.height, wb.size.height)};
     return {wb.midX() - s.width / 2, wb.midY() - s.height / 2, s.width, s.height};
 }
@@ -175,9 +219,14 @@ void ViewController::doPresent(const ViewControllerPtr& c, bool animated, std::f
     auto keep = shared_from_this();
     presented_ = c;
     c->presenting_ = this;
-    bool full = presentsFullScreen(c->style_, *window);
+    c->shownStyle_ = c->adaptedStyle(window->bounds());
+    bool full = c->shownStyle_ == ModalPresentationStyle::FullScreen;
     const ViewPtr& cv = c->view();
     cv->setFrame(frameForPresentedController(*c, window->bounds()));
+    if (c->shownStyle_ == ModalPresentationStyle::Popover) {
+        c->backdrop_ = std::make_shared<PopoverBackdrop>(window->bounds(), c);
+        window->addSubview(c->backdrop_);
+    }
     if (full) notify(*this, Appearance::WillDisappear, animated);
     notify(*c, Appearance::WillAppear, animated);
     window->addSubview(cv);
@@ -227,6 +276,8 @@ void ViewController::doDismiss(bool animated, std::function<void()> completion) 
     auto finish = [keep, chain, reveal, animated, completion = std::move(completion)]() {
         for (auto& c : chain) {
             if (c->isViewLoaded()) c->view()->removeFromSuperview();
+            if (c->backdrop_) c->backdrop_->removeFromSuperview();
+            c->backdrop_.reset();
             notify(*c, Appearance::DidDisappear, animated);
         }
         for (auto& c : chain) {
@@ -234,6 +285,7 @@ void ViewController::doDismiss(bool animated, std::function<void()> completion) 
             c->presenting_ = nullptr;
             c->hidPresenter_ = false;
             c->presenterSuperview_ = nullptr;
+            c->shownStyle_ = ModalPresentationStyle::FullScreen;
         }
         keep->presented_.reset();
         if (reveal) notify(*keep, Appearance::DidAppear, animated);

@@ -6,6 +6,7 @@
 // Presenting and dismissing are transitions run by the Animator (0.3 s when
 // animated, otherwise at the next step). One transition runs at a time;
 // requests made meanwhile wait their turn in order, so that none is lost.
+// A popover is dismissed by a tap outside it (see PopoverPresentationController).
 // Order of the callbacks:
 //   present B from A: A will disappear (full screen only), B will appear,
 //     transition, A did disappear (full screen only), B did appear, completion;
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/PopoverPresentationController.h"
 #include "platform/ui/View.h"
 
 namespace ui {
@@ -26,7 +28,8 @@ namespace ui {
 class ViewController;
 using ViewControllerPtr = std::shared_ptr<ViewController>;
 
-enum class ModalPresentationStyle { FullScreen, FormSheet, Popover, OverFullScreen };
+// None: what an adaptive-style answer gives to keep the style as it is.
+enum class ModalPresentationStyle { FullScreen, FormSheet, Popover, OverFullScreen, None };
 
 // Bits of supportedInterfaceOrientations.
 enum InterfaceOrientationMask : unsigned {
@@ -69,6 +72,12 @@ public:
     const ViewControllerPtr& presentedViewController() const { return presented_; }
     ModalPresentationStyle modalPresentationStyle() const { return style_; }
     void setModalPresentationStyle(ModalPresentationStyle s) { style_ = s; }
+    // The popover's placement and delegate (made on first use); null unless
+    // the style is Popover.
+    PopoverPresentationController* popoverPresentationController();
+    // The style it is shown in now (a narrow window adapts sheets and
+    // popovers); FullScreen when not presented.
+    ModalPresentationStyle shownPresentationStyle() const { return shownStyle_; }
     Size preferredContentSize() const { return preferredContentSize_; }
     void setPreferredContentSize(Size s) { preferredContentSize_ = s; }
     // Whether a transition is running or waiting.
@@ -96,12 +105,16 @@ private:
     static void runNextTransition();
     void doPresent(const ViewControllerPtr& controller, bool animated, std::function<void()> completion);
     void doDismiss(bool animated, std::function<void()> completion);
+    ModalPresentationStyle adaptedStyle(const Rect& windowBounds);
 
     ViewPtr view_;
     std::string title_;
     ViewController* presenting_ = nullptr;
     ViewControllerPtr presented_;
     ModalPresentationStyle style_ = ModalPresentationStyle::FullScreen;
+    ModalPresentationStyle shownStyle_ = ModalPresentationStyle::FullScreen;
+    std::unique_ptr<PopoverPresentationController> popover_;
+    ViewPtr backdrop_;   // catches taps outside a popover
     Size preferredContentSize_;
     std::vector<ViewControllerPtr> children_;
     ViewController* parent_ = nullptr;

@@ -236,3 +236,94 @@ TEST(ViewAnimation, ValuesChangeAtOnceWhileTheDrawnOnesMoveThere) {
     Animator::shared().step(0);
     EXPECT_EQ(completions, 2);
 }
+
+namespace {
+class PopoverWatcher : public PopoverPresentationControllerDelegate {
+public:
+    ModalPresentationStyle adaptive = ModalPresentationStyle::FullScreen;
+    bool allow = true;
+    int asked = 0, dismissed = 0;
+    ModalPresentationStyle adaptivePresentationStyleForPresentationController(PopoverPresentationController&) override {
+        return adaptive;
+    }
+    bool popoverPresentationControllerShouldDismissPopover(PopoverPresentationController&) override {
+        ++asked;
+        return allow;
+    }
+    void popoverPresentationControllerDidDismissPopover(PopoverPresentationController&) override { ++dismissed; }
+};
+
+void tapAt(Window& window, Point p) {
+    auto t = std::make_shared<engine::Touch>(9, p);
+    window.routeTouches(Window::Phase::Began, {t});
+    window.routeTouches(Window::Phase::Ended, {t});
+}
+} // namespace
+
+TEST_F(Presentation, PopoversSitBesideTheirSourceAndATapOutsideDismissesThem) {
+    open({0, 0, 768, 1024});
+    auto source = View::create({100, 100, 40, 30});
+    a_->view()->addSubview(source);
+    auto pop = make("P");
+    pop->setModalPresentationStyle(ModalPresentationStyle::Popover);
+    pop->setPreferredContentSize({300, 200});
+    auto watcher = std::make_shared<PopoverWatcher>();
+    PopoverPresentationController* pc = pop->popoverPresentationController();
+    ASSERT_NE(pc, nullptr);
+    pc->setSourceView(source);
+    pc->setSourceRect(source->bounds());
+    pc->setPermittedArrowDirections(PopoverArrowDirectionUp);
+    pc->setDelegate(watcher);
+    a_->presentViewController(pop, false);
+    settle();
+    EXPECT_EQ(take(), (Log{"P viewDidLoad", "P viewWillAppear", "P viewDidAppear"}));
+    // Below the source, its middle over the source's, kept off the window's edge.
+    EXPECT_EQ(pop->view()->frame(), Rect(10, 140, 300, 200));
+
+    // A tap inside does nothing; outside, refused once, then dismissed.
+    tapAt(*window_, {100, 200});
+    settle();
+    EXPECT_EQ(watcher->asked, 0);
+    watcher->allow = false;
+    tapAt(*window_, {600, 800});
+    settle();
+    EXPECT_EQ(watcher->asked, 1);
+    EXPECT_EQ(a_->presentedViewController(), pop);
+    watcher->allow = true;
+    tapAt(*window_, {600, 800});
+    settle();
+    EXPECT_EQ(watcher->asked, 2);
+    EXPECT_EQ(watcher->dismissed, 1);
+    EXPECT_EQ(a_->presentedViewController(), nullptr);
+    EXPECT_EQ(window_->subviews().size(), 1u);   // the backdrop went with it
+    // A dismissal by code does not call the delegate.
+    a_->presentViewController(pop, false);
+    settle();
+    a_->dismissViewControllerAnimated(false);
+    settle();
+    EXPECT_EQ(watcher->dismissed, 1);
+}
+
+TEST_F(Presentation, NarrowWindowsAdaptPopoversAsTheDelegateSays) {
+    auto watcher = std::make_shared<PopoverWatcher>();
+    auto pop = make("P");
+    pop->setModalPresentationStyle(ModalPresentationStyle::Popover);
+    pop->setPreferredContentSize({200, 100});
+    pop->popoverPresentationController()->setDelegate(watcher);
+    a_->presentViewController(pop, false);
+    settle();
+    EXPECT_EQ(pop->shownPresentationStyle(), ModalPresentationStyle::FullScreen);
+    EXPECT_EQ(pop->view()->frame(), window_->bounds());
+    a_->dismissViewControllerAnimated(false);
+    settle();
+
+    // No arrow: centred on the source (here none: the window's middle).
+    watcher->adaptive = ModalPresentationStyle::None;
+    pop->popoverPresentationController()->setPermittedArrowDirections(0);
+    a_->presentViewController(pop, false);
+    settle();
+    EXPECT_EQ(pop->shownPresentationStyle(), ModalPresentationStyle::Popover);
+    EXPECT_EQ(pop->view()->frame(), Rect(87.5, 283.5, 200, 100));
+    EXPECT_EQ(a_->view()->superview(), window_.get());
+    EXPECT_EQ(make("X")->popoverPresentationController(), nullptr);
+}
