@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ViewRenderer.h"
 
 namespace ui {
@@ -88,6 +89,21 @@ View::View(const Rect& frame) { setFrame(frame); }
 
 View::~View() {
     for (auto& v : subviews_) v->superview_ = nullptr;
+    for (auto& g : recognizers_) g->view_ = nullptr;
+}
+
+void View::addGestureRecognizer(std::shared_ptr<GestureRecognizer> g) {
+    if (!g || g->view_ == this) return;
+    if (g->view_) g->view_->removeGestureRecognizer(g.get());
+    g->view_ = this;
+    recognizers_.push_back(std::move(g));
+}
+
+void View::removeGestureRecognizer(const GestureRecognizer* g) {
+    auto it = std::find_if(recognizers_.begin(), recognizers_.end(), [&](auto& r) { return r.get() == g; });
+    if (it == recognizers_.end()) return;
+    (*it)->view_ = nullptr;
+    recognizers_.erase(it);
 }
 
 Rect View::frame() const {

@@ -21,6 +21,7 @@ namespace ui {
 
 class View;
 class ViewRenderer;
+class GestureRecognizer;
 using ViewPtr = std::shared_ptr<View>;
 using Color = gfx::Color;
 
@@ -190,6 +191,11 @@ public:
     bool needsDisplay() const { return needsDisplay_; }
     virtual void drawRect(gfx::DrawingContext& context, const Rect& rect);
 
+    // Recognisers see the touches that hit this view or its subviews first.
+    void addGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer);
+    void removeGestureRecognizer(const GestureRecognizer* recognizer);
+    const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return recognizers_; }
+
     // Touches: the ones this view was hit by, locations in window points
     // (engine::Touch::locationInView); locationInView converts.
     virtual void touchesBegan(const engine::TouchSet&) {}
@@ -254,6 +260,7 @@ private:
     ViewLayer layer_{*this};
     std::unique_ptr<RenderState> render_;
     std::optional<Presentation> presentation_;
+    std::vector<std::shared_ptr<GestureRecognizer>> recognizers_;
 };
 
 } // namespace ui

@@ -3,8 +3,10 @@
 // points. It routes touches: each new touch goes to the view it hits; a
 // touch that hits no view but the window itself is handed back for the
 // engine's touch dispatcher. Later phases of a touch follow its first.
-// Layout runs after each event.
+// Gesture recognisers of the hit view and its ancestors see each touch
+// before the view (see GestureRecognizer.h). Layout runs after each event.
 #include <map>
+#include <vector>
 #include <memory>
 
 #include "platform/engine/Touch.h"
@@ -13,6 +15,7 @@
 namespace ui {
 
 class ViewController;
+class GestureRecognizer;
 
 class Window : public View {
 public:
@@ -36,7 +39,13 @@ public:
     size_t trackedTouchCount() const { return tracked_.size(); }
 
 private:
-    std::map<int, std::weak_ptr<View>> tracked_;  // touch id -> view
+    struct Tracked {
+        std::weak_ptr<View> view;
+        std::vector<std::weak_ptr<GestureRecognizer>> recognizers;   // nearest view first
+        bool viewCancelled = false;   // a recogniser took the touch from the view
+    };
+    void resolveRecognizers(const std::vector<std::shared_ptr<GestureRecognizer>>& involved);
+    std::map<int, Tracked> tracked_;  // touch id
     std::shared_ptr<ViewController> rootViewController_;
 };
 
