@@ -77,6 +77,11 @@ void Animator::step(double dt) {
 void Animator::reset() {
     tasks_.clear();
     posted_.clear();
+    for (auto& hook : resetHooks_) hook();
+}
+
+void Animator::addResetHook(std::function<void()> hook) {
+    if (hook) resetHooks_.push_back(std::move(hook));
 }
 
 namespace {

@@ -41,8 +41,11 @@ public:
     // Advances every tween by dt seconds (negative or NaN counts as 0).
     void step(double dt);
     bool idle() const { return tasks_.empty() && posted_.empty(); }
-    // Drops everything without calling anything (tests, shutdown).
+    // Drops everything without calling anything (tests, shutdown); what
+    // waits on the dropped work is told through the reset hooks.
     void reset();
+    // Runs at every reset from now on.
+    void addResetHook(std::function<void()> hook);
 
     // The curve of the options at linear progress t.
     static double ease(unsigned options, double t);
@@ -58,6 +61,7 @@ private:
     };
     std::vector<Task> tasks_;
     std::vector<std::function<void()>> posted_;
+    std::vector<std::function<void()>> resetHooks_;
     int nextId_ = 1;
 };
 

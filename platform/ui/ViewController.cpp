@@ -79,6 +79,15 @@ void endTransition() {
 }
 
 void enqueue(std::function<void()> fn) {
+    // A reset of the Animator drops the running transition: the queue goes with it.
+    static bool hooked = false;
+    if (!hooked) {
+        hooked = true;
+        Animator::shared().addResetHook([] {
+            g_queue.clear();
+            g_running = false;
+        });
+    }
     g_queue.push_back(std::move(fn));
     if (g_running) return;
     g_running = true;

@@ -148,6 +148,19 @@ TEST_F(Presentation, RefusedRequestsChangeNothingAndDoNotBlockTheQueue) {
     EXPECT_EQ(a_->presentedViewController(), b);
 }
 
+TEST_F(Presentation, AResetDropsTheWaitingTransitionsAndLaterOnesRun) {
+    auto b = make("B");
+    a_->presentViewController(b, true, [&] { log_.push_back("never"); });
+    a_->dismissViewControllerAnimated(false, [&] { log_.push_back("never"); });
+    Animator::shared().reset();
+    EXPECT_FALSE(ViewController::transitionsPending());
+    auto c = make("C");
+    auto d = make("D");
+    c->presentViewController(d, false, [&] { log_.push_back("presented"); });
+    settle();
+    EXPECT_EQ(log_.back(), "presented");
+}
+
 TEST_F(Presentation, SheetsKeepThePresenterOnWideWindowsAndCoverNarrowOnes) {
     open({0, 0, 768, 1024});
     auto sheet = make("S");
