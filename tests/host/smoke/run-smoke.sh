@@ -9,14 +9,23 @@ mkdir -p "$out"
 if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
 fi
-fail() { echo "host smoke: $*"; cat "$out/stdout.txt" "$out/stderr.txt" 2>/dev/null; [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; exit 1; }
+# Each run writes files of its own, made empty before it starts: waiting
+# must never read what an earlier run wrote.
+log=stdout
+fail() { echo "host smoke: $*"; cat "$out/$log.txt" "$out/$log-err.txt" 2>/dev/null; [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; exit 1; }
 waitfor() {  # pattern, tenths of a second
-  for _ in $(seq "$2"); do grep -q "$1" "$out/stdout.txt" && return 0; sleep 0.1; done
+  for _ in $(seq "$2"); do grep -q "$1" "$out/$log.txt" && return 0; sleep 0.1; done
   return 1
 }
+start() {
+  log=$1
+  : >"$out/$log.txt"
+  : >"$out/$log-err.txt"
+  "$bin" >"$out/$log.txt" 2>"$out/$log-err.txt" &
+  pid=$!
+}
 
-"$bin" >"$out/stdout.txt" 2>"$out/stderr.txt" &
-pid=$!
+start click
 waitfor "^frames drawn" 300 || fail "no frames"
 waitfor "^sheet presented" 50 || fail "the sheet was not presented"
 wid=$(xdotool search --onlyvisible --name "Orvanta smoke" | head -1)
@@ -32,7 +41,7 @@ waitfor "^scene began 1 " 50 || fail "the click did not reach the scene"
 waitfor "^scene ended 1" 50 || fail "the scene saw no end of the touch"
 xdotool mousemove --window "$wid" 187 $((HEIGHT - 167 + 92)) click 1
 waitfor "^button tapped" 50 || fail "the click did not reach the button"
-grep -c "^scene began" "$out/stdout.txt" | grep -qx 1 || fail "the view's touch reached the scene"
+grep -c "^scene began" "$out/$log.txt" | grep -qx 1 || fail "the view's touch reached the scene"
 sleep 0.3
 import -window "$wid" "$out/window-after-clicks.png" || fail "no screenshot"
 
@@ -42,15 +51,14 @@ for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$pid" 2>/dev/null && fail "Ctrl+Q did not end the process"
 wait "$pid"; rc=$?
 [ "$rc" -eq 0 ] || fail "exit status $rc after Ctrl+Q"
-grep -q "^terminated cleanly" "$out/stdout.txt" || fail "no clean end after Ctrl+Q"
+grep -q "^terminated cleanly" "$out/$log.txt" || fail "no clean end after Ctrl+Q"
 
-"$bin" >"$out/stdout.txt" 2>"$out/stderr.txt" &
-pid=$!
+start term
 waitfor "^frames drawn" 300 || fail "no frames (second run)"
 kill -TERM "$pid"
 for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$pid" 2>/dev/null && fail "SIGTERM did not end the process"
 wait "$pid"; rc=$?
 [ "$rc" -eq 0 ] || fail "exit status $rc after SIGTERM"
-grep -q "^terminated cleanly" "$out/stdout.txt" || fail "no clean end after SIGTERM"
+grep -q "^terminated cleanly" "$out/$log.txt" || fail "no clean end after SIGTERM"
 echo "host smoke: ok"
