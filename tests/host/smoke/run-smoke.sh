@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Smoke test of the window host: the window opens at the device's size and
+# draws, a click from outside reaches the scene and another the UI view,
+# Ctrl+Q and SIGTERM end the process cleanly. Screenshots go to OUT.
+set -u
+bin=$1
+out=$2
+mkdir -p "$out"
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+fi
+# Each run writes files of its own, made empty before it starts: waiting
+# must never read what an earlier run wrote.
+log=stdout
+fail() { echo "host smoke: $*"; cat "$out/$log.txt" "$out/$log-err.txt" 2>/dev/null; [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; exit 1; }
+waitfor() {  # pattern, tenths of a second
+  for _ in $(seq "$2"); do grep -q "$1" "$out/$log.txt" && return 0; sleep 0.1; done
+  return 1
+}
+start() {
+  log=$1
+  : >"$out/$log.txt"
+  : >"$out/$log-err.txt"
+  "$bin" >"$out/$log.txt" 2>"$out/$log-err.txt" &
+  pid=$!
+}
+
+start click
+waitfor "^frames drawn" 300 || fail "no frames"
+waitfor "^sheet presented" 50 || fail "the sheet was not presented"
+wid=$(xdotool search --onlyvisible --name "Orvanta smoke" | head -1)
+[ -n "$wid" ] || fail "no window"
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+echo "window ${WIDTH}x${HEIGHT}"
+[ "$WIDTH" -eq 375 ] || fail "window width $WIDTH, want 375"
+[ "$HEIGHT" -ge 667 ] || fail "window height $HEIGHT, want at least 667"
+import -window "$wid" "$out/window.png" || fail "no screenshot"
+
+xdotool mousemove --window "$wid" 187 250 click 1
+waitfor "^scene began 1 " 50 || fail "the click did not reach the scene"
+waitfor "^scene ended 1" 50 || fail "the scene saw no end of the touch"
+xdotool mousemove --window "$wid" 187 $((HEIGHT - 167 + 92)) click 1
+waitfor "^button tapped" 50 || fail "the click did not reach the button"
+grep -c "^scene began" "$out/$log.txt" | grep -qx 1 || fail "the view's touch reached the scene"
+sleep 0.3
+import -window "$wid" "$out/window-after-clicks.png" || fail "no screenshot"
+
+xdotool windowfocus --sync "$wid" 2>/dev/null
+xdotool key --clearmodifiers ctrl+q
+for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && fail "Ctrl+Q did not end the process"
+wait "$pid"; rc=$?
+[ "$rc" -eq 0 ] || fail "exit status $rc after Ctrl+Q"
+grep -q "^terminated cleanly" "$out/$log.txt" || fail "no clean end after Ctrl+Q"
+
+start term
+waitfor "^frames drawn" 300 || fail "no frames (second run)"
+kill -TERM "$pid"
+for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && fail "SIGTERM did not end the process"
+wait "$pid"; rc=$?
+[ "$rc" -eq 0 ] || fail "exit status $rc after SIGTERM"
+grep -q "^terminated cleanly" "$out/$log.txt" || fail "no clean end after SIGTERM"
+echo "host smoke: ok"
