@@ -26,8 +26,8 @@ public:
     static constexpr const char* kFilterTextureName = "topGradient.png";
 
     // The view the photo is fitted into, in points. The application hub
-    // installs its own (AppDelegate::getViewSize); without one the
-    // director's window size serves. An empty function restores that default.
+    // installs its own view size; without one the director's window size
+    // serves. An empty function restores that default.
     using ViewSizeProvider = std::function<Size()>;
     static void setViewSizeProvider(ViewSizeProvider provider);
     static Size viewSize();
