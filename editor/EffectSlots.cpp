@@ -223,13 +223,14 @@ void EffectSlots::restoreEffect(int slot, const TZEffectLayerPtr& stored) {
         ORV_LOG("MainLayer::restoreEffect: nothing to restore into slot %d", slot);
         return;
     }
-    const TZElementProperties& record = *stored->elementProperties();
+    // Held, not referred to: installing may replace what holds the stored record.
+    const std::shared_ptr<TZElementProperties> record = stored->elementProperties();
     const int effectID = static_cast<int>(
-        std::clamp<int64_t>(foundation::clampToInt64(record.effectID), INT32_MIN, INT32_MAX));
-    TZEffectLayerPtr layer = installEffect(slot, effectID, record.getCopy());
-    layer->setEffectProperties(record.getCopy());
-    layer->setEffectPosition({record.lightPositionX, record.lightPositionY});
-    if (MainLayerToolbar* bar = canvas_.interfaceLayer()) bar->enableMaskMenu(record.maskSupport);
+        std::clamp<int64_t>(foundation::clampToInt64(record->effectID), INT32_MIN, INT32_MAX));
+    TZEffectLayerPtr layer = installEffect(slot, effectID, record->getCopy());
+    layer->setEffectProperties(record->getCopy());
+    layer->setEffectPosition({record->lightPositionX, record->lightPositionY});
+    if (MainLayerToolbar* bar = canvas_.interfaceLayer()) bar->enableMaskMenu(record->maskSupport);
     layerRestoreMask(*layer, stored->brushDataArray());
 }
 

@@ -1,6 +1,7 @@
 #include "platform/engine/TextureCoverage.h"
 
 #include <algorithm>
+#include <atomic>
 #include <unordered_map>
 
 #ifdef __SSE2__
@@ -55,9 +56,10 @@ TextureCoverage::Cell spanMax(const uint8_t* p, int n) {
 
 std::shared_ptr<const TextureCoverage> TextureCoverage::fromRGBA(const uint8_t* pixels, int w, int h) {
     if (!pixels || w <= 0 || h <= 0) return nullptr;
-    static uint64_t serials = 0;
+    // Grids are made on workers too.
+    static std::atomic<uint64_t> serials{0};
     std::shared_ptr<TextureCoverage> g(new TextureCoverage());
-    g->serial_ = ++serials;
+    g->serial_ = serials.fetch_add(1, std::memory_order_relaxed) + 1;
     g->texelsWide_ = w;
     g->texelsHigh_ = h;
     Level l;

@@ -8,7 +8,9 @@
 // Grids are kept by GL texture name while their texture lives: the texture
 // holds an Attachment, which removes its grid when it goes. Only textures
 // whose pixels never change after upload may have one (pictures; not render
-// textures). Main thread only, like all GL work.
+// textures). fromRGBA may run on any thread (workers make grids while they
+// decode); attach, forTexture and Attachment are main thread only, like all
+// GL work.
 #include <cstdint>
 #include <memory>
 #include <vector>

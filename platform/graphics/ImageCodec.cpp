@@ -1,6 +1,10 @@
 #include "platform/graphics/ImageCodec.h"
 
 #include <png.h>
+// jpeglib.h needs size_t and FILE first.
+#include <cstddef>
+#include <cstdio>
+#include <jpeglib.h>
 #include <turbojpeg.h>
 #include <zlib.h>
 #include <libexif/exif-data.h>
@@ -26,6 +30,8 @@ namespace {
 
 // Whole files are read into memory; nothing legitimate comes near this.
 constexpr std::streamoff kMaxFileBytes = std::streamoff(1) << 30;
+// The most output one byte of deflate data can give.
+constexpr uint64_t kMaxDeflateRatio = 1032;
 
 DecodeResult failure(std::string message) {
     DecodeResult r;
@@ -128,6 +134,14 @@ bool readPng(PngState& s) {
         s.error = sizeError("PNG", w, h);
         return false;
     }
+    // Deflate expands at most 1032 times: the rest of the file must be able
+    // to hold the scanlines before the picture's memory is taken.
+    const int bitsPerPixel = depth * png_get_channels(s.png, s.info);
+    const uint64_t scanlineBytes = (uint64_t(w) * uint64_t(bitsPerPixel) + 7) / 8 * h;
+    if (scanlineBytes > uint64_t(s.size - s.pos) * kMaxDeflateRatio) {
+        s.error = "data is truncated";
+        return false;
+    }
 
     png_set_expand(s.png);   // palette -> RGB, gray < 8 bits -> 8, tRNS -> alpha
     png_set_scale_16(s.png);
@@ -142,7 +156,9 @@ bool readPng(PngState& s) {
         return false;
     }
 
-    s.image = Image(int(w), int(h));
+    // Left uninitialized: every row is written below, and the memory is
+    // touched only as the rows arrive.
+    s.image = Image::uninitialized(int(w), int(h));
     s.rows.resize(h);
     for (png_uint_32 y = 0; y < h; ++y) s.rows[y] = s.image.pixel(0, int(y));
     png_read_image(s.png, s.rows.data());
@@ -182,12 +198,168 @@ struct TjDeleter {
 };
 using TjHandle = std::unique_ptr<void, TjDeleter>;
 
-// Warnings that mean pixels are missing or damaged; others (extraneous bytes
-// between segments, odd progression tables) leave a whole picture.
 bool jpegWarningIsFatal(const std::string& message) {
     if (message.find("extraneous bytes") != std::string::npos) return false;
     return message.find("Premature end") != std::string::npos ||
            message.find("Corrupt JPEG data") != std::string::npos;
+}
+
+// libjpeg reports errors by longjmp, like libpng: everything that outlives a
+// libjpeg call sits in the state.
+struct JpegState {
+    jpeg_decompress_struct cinfo{};
+    jpeg_error_mgr errors{};
+    std::jmp_buf jump;
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    std::string error;       // a libjpeg error or a fatal warning
+    std::string sizeError;   // frame sides out of range
+    int width = 0, height = 0;
+    // The picture, allocated whole once the data can hold it, or else the
+    // rows read so far (arithmetic coding has no such bound).
+    Image image;
+    std::vector<uint8_t> rows;
+    std::vector<uint8_t> cmykRow;
+};
+
+JpegState& jpegState(j_common_ptr cinfo) {
+    return *static_cast<JpegState*>(cinfo->client_data);
+}
+
+void jpegErrorExit(j_common_ptr cinfo) {
+    JpegState& s = jpegState(cinfo);
+    char message[JMSG_LENGTH_MAX] = {};
+    (*cinfo->err->format_message)(cinfo, message);
+    try {
+        if (s.error.empty()) s.error = message;
+    } catch (...) {
+    }
+    std::longjmp(s.jump, 1);
+}
+
+// Warnings that mean pixels are missing or damaged stop the decode there;
+// others (extraneous bytes between segments, odd progression tables) leave a
+// whole picture.
+void jpegMessage(j_common_ptr cinfo, int level) {
+    if (level >= 0) return;   // trace messages
+    char message[JMSG_LENGTH_MAX] = {};
+    (*cinfo->err->format_message)(cinfo, message);
+    if (!jpegWarningIsFatal(message)) return;
+    JpegState& s = jpegState(cinfo);
+    try {
+        if (s.error.empty()) s.error = message;
+    } catch (...) {
+    }
+    std::longjmp(s.jump, 1);
+}
+
+// Adobe's writers store CMYK inverted (0 = full ink); YCCK decodes to the
+// same. Without their marker the values are ink amounts.
+void cmykToRGBA(const uint8_t* cmyk, uint8_t* rgba, int n, bool adobeInverted) {
+    for (int i = 0; i < n; ++i, cmyk += 4, rgba += 4) {
+        int c = cmyk[0], m = cmyk[1], y = cmyk[2], k = cmyk[3];
+        if (!adobeInverted) {
+            c = 255 - c;
+            m = 255 - m;
+            y = 255 - y;
+            k = 255 - k;
+        }
+        rgba[0] = uint8_t((c * k + 127) / 255);
+        rgba[1] = uint8_t((m * k + 127) / 255);
+        rgba[2] = uint8_t((y * k + 127) / 255);
+        rgba[3] = 0xFF;
+    }
+}
+
+// Huffman-coded data spends at least one bit on each block of a component
+// in its first scan: a frame whose every component has more blocks than the
+// file has bits cannot be there.
+bool jpegDataCanHoldFrame(const jpeg_decompress_struct& cinfo, size_t dataBytes) {
+    if (cinfo.arith_code) return true;
+    uint64_t fewest = UINT64_MAX;
+    for (int i = 0; i < cinfo.num_components; ++i) {
+        const jpeg_component_info& c = cinfo.comp_info[i];
+        fewest = std::min(fewest, uint64_t(c.width_in_blocks) * uint64_t(c.height_in_blocks));
+    }
+    return fewest / 8 <= dataBytes;
+}
+
+// The frame header alone (for a probe, or as the decode's first step).
+bool readJpegHeader(JpegState& s) {
+    s.cinfo.err = jpeg_std_error(&s.errors);
+    s.errors.error_exit = jpegErrorExit;
+    s.errors.emit_message = jpegMessage;
+    s.cinfo.client_data = &s;
+    if (setjmp(s.jump)) return false;
+    jpeg_create_decompress(&s.cinfo);
+    jpeg_mem_src(&s.cinfo, s.data, static_cast<unsigned long>(s.size));
+    jpeg_read_header(&s.cinfo, TRUE);
+    s.width = int(s.cinfo.image_width);
+    s.height = int(s.cinfo.image_height);
+    return true;
+}
+
+bool readJpeg(JpegState& s) {
+    if (!readJpegHeader(s)) return false;
+    if (setjmp(s.jump)) return false;
+    const int64_t w = s.cinfo.image_width, h = s.cinfo.image_height;
+    if (!sizeAcceptable(w, h)) {
+        s.sizeError = sizeError("JPEG", w, h);
+        return true;
+    }
+    if (!jpegDataCanHoldFrame(s.cinfo, s.size)) {
+        s.error = "data is truncated";
+        return false;
+    }
+    const bool cmyk = s.cinfo.jpeg_color_space == JCS_CMYK || s.cinfo.jpeg_color_space == JCS_YCCK;
+    s.cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
+    jpeg_start_decompress(&s.cinfo);
+    if (s.cinfo.output_width != w || s.cinfo.output_height != h || s.cinfo.output_components != 4) {
+        s.error = "unsupported JPEG pixel layout";
+        return false;
+    }
+    s.width = int(w);
+    s.height = int(h);
+    const size_t stride = size_t(w) * 4;
+    // Arithmetic-coded data proves nothing ahead: its rows go to memory that
+    // grows as they are read.
+    const bool growing = s.cinfo.arith_code;
+    if (!growing) s.image = Image::uninitialized(s.width, s.height);
+    if (cmyk) s.cmykRow.resize(stride);
+    while (s.cinfo.output_scanline < s.cinfo.output_height) {
+        const size_t y = s.cinfo.output_scanline;
+        uint8_t* row;
+        if (growing) {
+            if (s.rows.size() < (y + 1) * stride) {
+                if (s.rows.capacity() < (y + 1) * stride)
+                    s.rows.reserve(std::min(size_t(h) * stride, std::max(s.rows.capacity() * 2, (y + 1) * stride)));
+                s.rows.resize((y + 1) * stride);
+            }
+            row = s.rows.data() + y * stride;
+        } else {
+            row = s.image.pixel(0, int(y));
+        }
+        JSAMPROW out = cmyk ? s.cmykRow.data() : row;
+        jpeg_read_scanlines(&s.cinfo, &out, 1);
+        if (cmyk) cmykToRGBA(s.cmykRow.data(), row, s.width, s.cinfo.saw_Adobe_marker);
+    }
+    jpeg_finish_decompress(&s.cinfo);
+    return true;
+}
+
+// Runs `read` over `data` and releases libjpeg's memory (also after a
+// failed create: it frees what exists).
+bool runJpeg(JpegState& s, const Bytes& data, bool (*read)(JpegState&)) {
+    s.data = data.data();
+    s.size = data.size();
+    bool ok = false;
+    try {
+        ok = read(s);
+    } catch (const std::bad_alloc&) {
+        s.error = "out of memory";
+    }
+    jpeg_destroy_decompress(&s.cinfo);
+    return ok;
 }
 
 // Orientation code from the EXIF segment of a JPEG, 0 when there is none.
@@ -256,23 +428,18 @@ DecodeResult decodePNG(const Bytes& data, bool premultiply) {
 
 DecodeResult decodeJPEG(const Bytes& data, bool premultiply) {
     if (!isJPEG(data)) return failure("not JPEG data");
-    TjHandle tj(tjInitDecompress());
-    if (!tj) return failure("JPEG decoder unavailable");
-    auto* buf = const_cast<unsigned char*>(data.data());
-    const auto len = static_cast<unsigned long>(data.size());
-    int w = 0, h = 0, subsamp = 0, colourspace = 0;
-    if (tjDecompressHeader3(tj.get(), buf, len, &w, &h, &subsamp, &colourspace) != 0)
-        return failure(std::string("JPEG decode failed: ") + tjGetErrorStr2(tj.get()));
-    if (w == 0 && h == 0) return failure("JPEG decode failed: no frame header (truncated or corrupt data)");
-    if (!sizeAcceptable(w, h)) return failure(sizeError("JPEG", w, h));
+    JpegState s;
+    if (!runJpeg(s, data, readJpeg)) return failure("JPEG decode failed: " + (s.error.empty() ? std::string("unknown error") : s.error));
+    if (!s.sizeError.empty()) return failure(s.sizeError);
 
     DecodeResult r;
     try {
-        Image img = Image::uninitialized(w, h);
-        if (tjDecompress2(tj.get(), buf, len, img.data(), w, 0, h, TJPF_RGBA, 0) != 0) {
-            const std::string message = tjGetErrorStr2(tj.get());
-            if (tjGetErrorCode(tj.get()) != TJERR_WARNING || jpegWarningIsFatal(message))
-                return failure("JPEG decode failed: " + message);
+        Image img;
+        if (s.image.empty()) {
+            img = Image::uninitialized(s.width, s.height);
+            std::memcpy(img.data(), s.rows.data(), img.byteCount());
+        } else {
+            img = std::move(s.image);
         }
         img.setOrientation(jpegOrientation(data));
         img.markOpaque();
@@ -291,14 +458,9 @@ Size ImageProbe::orientedPixelSize() const {
 
 std::optional<ImageProbe> probeJPEG(const Bytes& data) {
     if (!isJPEG(data)) return std::nullopt;
-    TjHandle tj(tjInitDecompress());
-    if (!tj) return std::nullopt;
-    int w = 0, h = 0, subsamp = 0, colourspace = 0;
-    if (tjDecompressHeader3(tj.get(), const_cast<unsigned char*>(data.data()), static_cast<unsigned long>(data.size()),
-                            &w, &h, &subsamp, &colourspace) != 0 ||
-        w <= 0 || h <= 0)
-        return std::nullopt;
-    return ImageProbe{w, h, jpegOrientation(data)};
+    JpegState s;
+    if (!runJpeg(s, data, readJpegHeader) || s.width <= 0 || s.height <= 0) return std::nullopt;
+    return ImageProbe{s.width, s.height, jpegOrientation(data)};
 }
 
 DecodeResult decodeImage(const Bytes& data, bool premultiply) {

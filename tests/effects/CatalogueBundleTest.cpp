@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "effects/RecipeBook.h"
 #include "effects/TZEffectFactory.h"
 #include "effects/XMLDictionary.h"
 #include "platform/foundation/Log.h"
@@ -35,9 +36,42 @@ std::set<int> recipeIDs() {
     return ids;
 }
 
-// Files the catalogue names that the bundle does not hold yet: icons,
-// category buttons and sample photos. Pictures come from the generators.
-std::vector<std::string> missingCatalogueFiles(const TZEffectFactory& factory, const std::string& dir) {
+// Pictures knowingly not made yet: the effect icons of the families other
+// than the lens flares, the category buttons, and the filter and texture
+// icons. Every other name the catalogue or a recipe gives must be in the
+// bundle; an entry whose pictures have all landed must leave this list.
+struct NotBuiltYet {
+    const char* prefix;
+    int first, last;  // the numbered names prefix + N + ".png"; 0, 0: the names below
+    std::vector<const char*> names;
+};
+const std::vector<NotBuiltYet>& notBuiltYet() {
+    static const std::vector<NotBuiltYet> list = {
+        {"icon", 1001, 1026, {}},    {"icon", 2001, 2031, {}},     {"icon", 3001, 3027, {}},
+        {"icon", 4001, 4016, {}},    {"icon", 5001, 5030, {}},     {"icon", 7001, 7019, {}},
+        {"icon", 8001, 8023, {}},    {"icon", 9001, 9030, {}},     {"icon", 10001, 10020, {}},
+        {"icon", 11001, 11024, {}},  {"icon", 12001, 12026, {}},   {"icon", 700001, 700007, {}},
+        {"filterIcon", 1, 16, {}},   {"textureIcon", 1, 23, {}},
+        {"category", 0, 0, {"AlienInvasion", "DinoPack", "Dinosaurs", "FX", "Fire", "FirePack", "HeliPack",
+                             "JetPack", "LensFlares", "Robots", "Sky", "Vehicles", "Weapons"}},
+    };
+    return list;
+}
+
+std::vector<std::string> namesOf(const NotBuiltYet& entry) {
+    std::vector<std::string> names;
+    for (int n = entry.first; entry.first && n <= entry.last; ++n)
+        names.push_back(entry.prefix + std::to_string(n) + ".png");
+    for (const char* name : entry.names) {
+        names.push_back(std::string(entry.prefix) + name + ".png");
+        names.push_back(std::string(entry.prefix) + name + "_p.png");
+    }
+    return names;
+}
+
+// Every file name the catalogue's lists give: icons, category buttons and
+// sample photos.
+std::set<std::string> catalogueFiles(const TZEffectFactory& factory) {
     std::set<std::string> names;
     for (const auto* list : {&factory.effectIcons(), &factory.filterIcons(), &factory.textureIcons()}) {
         for (const TZEffect& entry : *list) names.insert(entry.iconPath);
@@ -50,11 +84,7 @@ std::vector<std::string> missingCatalogueFiles(const TZEffectFactory& factory, c
         names.insert(photo.filePath);
         names.insert(photo.ipadFilePath);
     }
-    std::vector<std::string> missing;
-    for (const std::string& name : names) {
-        if (name.empty() || !std::filesystem::exists(std::filesystem::path(dir) / name)) missing.push_back(name);
-    }
-    return missing;
+    return names;
 }
 
 class CatalogueBundle : public testing::Test {
@@ -146,9 +176,7 @@ TEST_F(CatalogueBundle, FilterAndTextureIdsAreComplete) {
 }
 
 // Every file the catalogue names must exist. The lens-flare list's icons
-// (plain and "-hd") are made by the icon generator and checked hard; the
-// other lists' icons, the category buttons and the sample photos are reported
-// until their generators land.
+// come in the plain and the "-hd" form.
 TEST_F(CatalogueBundle, NamedFilesExist) {
     TZEffectFactory lensFlares;
     {
@@ -165,13 +193,38 @@ TEST_F(CatalogueBundle, NamedFilesExist) {
         for (const std::string& name : {icon, icon.substr(0, dot) + "-hd" + icon.substr(dot)})
             EXPECT_TRUE(std::filesystem::is_regular_file(dir / name)) << name << " is not in the bundle";
     }
-    if (HasFailure()) return;
 
-    std::vector<std::string> missing = missingCatalogueFiles(factory, bundleDir());
-    if (!missing.empty()) {
-        std::string list;
-        for (const std::string& name : missing) list += " " + name;
-        GTEST_SKIP() << missing.size() << " files named by the catalogue are not in the bundle yet:" << list;
+    std::set<std::string> waived;
+    for (const NotBuiltYet& entry : notBuiltYet()) {
+        const std::vector<std::string> names = namesOf(entry);
+        bool anyMissing = false;
+        for (const std::string& name : names) {
+            waived.insert(name);
+            anyMissing |= !std::filesystem::exists(dir / name);
+        }
+        EXPECT_TRUE(anyMissing) << "all of " << names.front() << " ... " << names.back()
+                                << " are in the bundle now: take them off the not-built list";
+    }
+    for (const std::string& name : catalogueFiles(factory)) {
+        EXPECT_FALSE(name.empty()) << "a catalogue entry names no file";
+        if (name.empty() || waived.count(name)) continue;
+        EXPECT_TRUE(std::filesystem::is_regular_file(dir / name)) << name << " is not in the bundle";
+    }
+}
+
+// Every picture a recipe draws is in the bundle, in both forms.
+TEST(RecipeBundle, EveryRecipePictureExists) {
+    const std::filesystem::path dir(bundleDir());
+    std::set<std::string> names;
+    for (int id : RecipeBook::program().effectIDs())
+        for (const RecipeStep& step : RecipeBook::program().find(id)->steps)
+            if (step.image) names.insert(step.image);
+    EXPECT_GT(names.size(), 10u);
+    for (const std::string& name : names) {
+        const size_t dot = name.rfind('.');
+        ASSERT_NE(dot, std::string::npos) << name;
+        for (const std::string& file : {name, name.substr(0, dot) + "-hd" + name.substr(dot)})
+            EXPECT_TRUE(std::filesystem::is_regular_file(dir / file)) << file << " is not in the bundle";
     }
 }
 

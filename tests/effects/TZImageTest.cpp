@@ -124,7 +124,9 @@ TEST_F(TZImageTest, NeutralRecordDrawsThePhotoUnchangedAndHiddenColourDrawsBlack
 
 TEST_F(TZImageTest, DrawBindsPhotoAndGradientAndSetsTheRecordsUniforms) {
     auto photo = TZImage::spriteWithCGImage(solidImage(6, 4, 90, 90, 90, 255));
-    auto& ip = *photo->ip();
+    // Held here: setIp below drops the sprite's hold on it.
+    const std::shared_ptr<TZImageProperties> first = photo->ip();
+    TZImageProperties& ip = *first;
     ip.customGamma = 1.2f;
     ip.customSaturation = 0.4f;
     ip.customExposure = 0.9f;

@@ -4,6 +4,7 @@
 // that the picture stays the same.
 #include <cmath>
 #include <functional>
+#include <set>
 
 #include "platform/engine/LayerColor.h"
 #include "platform/engine/QuadBatch.h"
@@ -11,6 +12,7 @@
 #include "platform/engine/ShaderCache.h"
 #include "platform/engine/Sprite.h"
 #include "platform/engine/TextureCoverage.h"
+#include "platform/foundation/WorkerPool.h"
 #include "platform/gl/DrawLog.h"
 #include "tests/engine/EngineFixture.h"
 
@@ -79,6 +81,21 @@ int coverCount(const std::vector<Vertex>& v, const std::vector<GLushort>& idx, d
         if ((d1 > 0 && d2 > 0 && d3 > 0) || (d1 < 0 && d2 < 0 && d3 < 0)) ++n;
     }
     return n;
+}
+
+// Grids are made on the decoding workers: their serials (which key the
+// remembered cuts) stay distinct however many are made at once.
+TEST(TextureCoverageTest, GridsMadeOnWorkersAtOnceHaveDistinctSerials) {
+    const std::vector<uint8_t> px(8 * 8 * 4, 7);
+    std::vector<std::shared_ptr<const TextureCoverage>> grids(256);
+    foundation::WorkerPool pool(4);
+    pool.forEach(grids.size(), [&](size_t i) { grids[i] = TextureCoverage::fromRGBA(px.data(), 8, 8); });
+    std::set<uint64_t> serials;
+    for (const auto& g : grids) {
+        ASSERT_NE(g, nullptr);
+        serials.insert(g->serial());
+    }
+    EXPECT_EQ(serials.size(), grids.size());
 }
 
 TEST(TextureCoverageTest, CellsHoldTheirMaximaWithAOneTexelBorder) {

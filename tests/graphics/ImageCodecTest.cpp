@@ -2,14 +2,21 @@
 
 #include <libexif/exif-data.h>
 #include <png.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <turbojpeg.h>
+#include <unistd.h>
 #include <zlib.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <csetjmp>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <random>
+
+#include <jpeglib.h>
 
 #include "platform/foundation/Log.h"
 #include "platform/graphics/ImageCodec.h"
@@ -66,7 +73,7 @@ void appendChunk(Bytes& out, const char* type, const Bytes& body) {
 // PNG with the given header; `raw` is the filtered scanline data (filter
 // byte first on each row), deflated here.
 Bytes rawPng(uint32_t w, uint32_t h, int depth, int colourType, const Bytes& raw,
-             const Bytes& plte = {}, const Bytes& trns = {}) {
+             const Bytes& plte = {}, const Bytes& trns = {}, int level = Z_DEFAULT_COMPRESSION) {
     Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     Bytes ihdr;
     appendBE32(ihdr, w);
@@ -77,7 +84,7 @@ Bytes rawPng(uint32_t w, uint32_t h, int depth, int colourType, const Bytes& raw
     if (!trns.empty()) appendChunk(out, "tRNS", trns);
     uLongf zlen = compressBound(uLong(raw.size()));
     Bytes z(zlen);
-    compress(z.data(), &zlen, raw.data(), uLong(raw.size()));
+    compress2(z.data(), &zlen, raw.data(), uLong(raw.size()), level);
     z.resize(zlen);
     appendChunk(out, "IDAT", z);
     appendChunk(out, "IEND", {});
@@ -102,6 +109,69 @@ Bytes withExifOrientation(const Bytes& jpeg, int exifValue, ExifByteOrder order)
     append(out, jpeg.data() + 2, jpeg.size() - 2);
     free(seg);
     return out;
+}
+
+// A flat JPEG written through libjpeg in a colour space our encoder never
+// writes: `pixels` are 4 bytes each (CMYK as stored) or 3 (RGB).
+struct JpegSpec {
+    J_COLOR_SPACE input = JCS_CMYK;
+    J_COLOR_SPACE stored = JCS_CMYK;
+    bool adobeMarker = true;
+    bool arithmetic = false;
+};
+Bytes libjpegFile(int w, int h, const Bytes& pixels, const JpegSpec& spec) {
+    jpeg_compress_struct c{};
+    jpeg_error_mgr err{};
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* out = nullptr;
+    unsigned long outSize = 0;
+    jpeg_mem_dest(&c, &out, &outSize);
+    c.image_width = JDIMENSION(w);
+    c.image_height = JDIMENSION(h);
+    c.input_components = spec.input == JCS_CMYK ? 4 : 3;
+    c.in_color_space = spec.input;
+    jpeg_set_defaults(&c);
+    jpeg_set_colorspace(&c, spec.stored);
+    jpeg_set_quality(&c, 100, TRUE);
+    c.write_Adobe_marker = spec.adobeMarker;
+    c.arith_code = spec.arithmetic;
+    jpeg_start_compress(&c, TRUE);
+    const size_t stride = size_t(w) * size_t(c.input_components);
+    while (c.next_scanline < c.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(pixels.data() + stride * c.next_scanline);
+        jpeg_write_scanlines(&c, &row, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    Bytes file(out, out + outSize);
+    free(out);
+    return file;
+}
+
+// Runs `body` in a child process whose address space may grow by `bytes`
+// only; true when it returned true. Sanitizers reserve vast address ranges,
+// so under them the body runs unlimited.
+bool withAddressSpaceLimit(size_t bytes, const std::function<bool()>& body) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    (void)bytes;
+    return body();
+#else
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        size_t pages = 0;
+        if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(f, "%zu", &pages) != 1) pages = 0;
+            std::fclose(f);
+        }
+        const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + bytes;
+        const rlimit r{limit, limit};
+        _exit(pages && setrlimit(RLIMIT_AS, &r) == 0 && body() ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+#endif
 }
 
 } // namespace
@@ -312,6 +382,97 @@ TEST(ImageCodec, DecodersRefuseBadInput) {
     // The format-specific entry points refuse the other format.
     EXPECT_FALSE(gfx::decodePNG(jpeg));
     EXPECT_FALSE(gfx::decodeJPEG(png));
+}
+
+// Files from print and scanning workflows: CMYK as Adobe's writers store it
+// (inverted), YCCK, and plain CMYK without their marker.
+TEST(ImageCodec, CMYKAndYCCKJPEGsDecodeToRGB) {
+    struct Colour { uint8_t ink[4]; uint8_t rgb[3]; };
+    const Colour colours[] = {
+        {{0, 255, 255, 0}, {255, 0, 0}},
+        {{0, 0, 0, 128}, {127, 127, 127}},
+        {{51, 102, 0, 0}, {204, 153, 255}},
+        {{255, 0, 255, 51}, {0, 204, 0}},
+        {{0, 0, 0, 0}, {255, 255, 255}},
+    };
+    struct Form { const char* name; JpegSpec spec; bool inverted; };
+    const Form forms[] = {
+        {"Adobe CMYK", {JCS_CMYK, JCS_CMYK, true}, true},
+        {"YCCK", {JCS_CMYK, JCS_YCCK, true}, true},
+        {"CMYK without Adobe marker", {JCS_CMYK, JCS_CMYK, false}, false},
+    };
+    for (const Form& form : forms)
+        for (const Colour& colour : colours) {
+            SCOPED_TRACE(testing::Message() << form.name << " ink " << int(colour.ink[0]) << "," << int(colour.ink[1])
+                                            << "," << int(colour.ink[2]) << "," << int(colour.ink[3]));
+            Bytes pixels;
+            for (int i = 0; i < 16 * 8; ++i)
+                for (uint8_t v : colour.ink) pixels.push_back(form.inverted ? uint8_t(255 - v) : v);
+            auto r = gfx::decodeImage(libjpegFile(16, 8, pixels, form.spec));
+            ASSERT_TRUE(r) << r.error;
+            ASSERT_EQ(r.image->width(), 16);
+            ASSERT_EQ(r.image->height(), 8);
+            EXPECT_TRUE(r.image->isOpaque());
+            for (auto [x, y] : {std::pair{0, 0}, {15, 7}, {8, 4}}) {
+                const uint8_t* p = r.image->pixel(x, y);
+                for (int i = 0; i < 3; ++i) EXPECT_NEAR(p[i], colour.rgb[i], 3) << x << "," << y << " channel " << i;
+                EXPECT_EQ(p[3], 255);
+            }
+        }
+}
+
+// Arithmetic coding bounds nothing ahead: its rows are read into growing
+// memory and come out as the Huffman file's.
+TEST(ImageCodec, ArithmeticCodedJPEGDecodesAsHuffman) {
+    const Image img = gradient(40, 37, true);
+    Bytes rgb;
+    for (size_t i = 0; i < img.byteCount(); i += 4) rgb.insert(rgb.end(), img.data() + i, img.data() + i + 3);
+    auto huffman = gfx::decodeJPEG(libjpegFile(40, 37, rgb, {JCS_RGB, JCS_YCbCr, false, false}));
+    auto arithmetic = gfx::decodeJPEG(libjpegFile(40, 37, rgb, {JCS_RGB, JCS_YCbCr, false, true}));
+    ASSERT_TRUE(huffman) << huffman.error;
+    ASSERT_TRUE(arithmetic) << arithmetic.error;
+    EXPECT_EQ(maxDifference(*huffman.image, *arithmetic.image), 0);
+    EXPECT_LE(maxDifference(img, *arithmetic.image), 4);
+}
+
+// A header may claim any size: the picture's memory is taken only once the
+// data can hold it.
+TEST(ImageCodec, ClaimedSidesNeedTheirData) {
+    // 10000 x 10000 RGBA over a few hundred bytes: 400 MB if believed.
+    Bytes row(1 + 10000 * 4, 0);
+    Bytes liarPng = rawPng(10000, 10000, 8, 6, row);
+    EXPECT_LT(liarPng.size(), 500u);
+    Bytes liarJpeg = *gfx::encodeJPEG(gradient(40, 30, true));
+    for (size_t i = 2; i + 9 < liarJpeg.size(); ++i)
+        if (liarJpeg[i] == 0xFF && liarJpeg[i + 1] == 0xC0) {
+            for (int k : {5, 7}) {
+                liarJpeg[i + k] = uint8_t(10000 >> 8);
+                liarJpeg[i + k + 1] = uint8_t(10000 & 0xFF);
+            }
+            break;
+        }
+    for (const Bytes* liar : {&liarPng, &liarJpeg}) {
+        auto r = gfx::decodeImage(*liar);
+        EXPECT_FALSE(r);
+        EXPECT_NE(r.error.find("data is truncated"), std::string::npos) << r.error;
+        EXPECT_TRUE(withAddressSpaceLimit(size_t(64) << 20, [liar] {
+            auto again = gfx::decodeImage(*liar);
+            return !again && again.error.find("data is truncated") != std::string::npos;
+        }));
+    }
+
+    // The bound leaves the most compressed honest file alone: 2000 x 2000
+    // black RGBA deflated at the highest level.
+    Bytes raw;
+    for (int y = 0; y < 2000; ++y) {
+        raw.push_back(0);
+        raw.insert(raw.end(), 2000 * 4, 0);
+    }
+    const Bytes black = rawPng(2000, 2000, 8, 6, raw, {}, {}, 9);
+    auto r = gfx::decodePNG(black);
+    ASSERT_TRUE(r) << r.error;
+    EXPECT_EQ(r.image->width(), 2000);
+    EXPECT_EQ(r.image->pixel(1999, 1999)[3], 0);
 }
 
 TEST(ImageCodec, DecodeImageFileReadsAndReportsMissingFiles) {
