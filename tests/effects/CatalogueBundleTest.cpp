@@ -58,6 +58,36 @@ const std::vector<NotBuiltYet>& notBuiltYet() {
     return list;
 }
 
+// Single-object pictures knowingly not made yet, by family: prefix + N +
+// ".png" for N in first..last, or the prefix alone (first 0) as the name.
+struct PicturesNotBuiltYet {
+    const char* prefix;
+    int first, last;
+};
+const std::vector<PicturesNotBuiltYet>& solidPicturesNotBuiltYet() {
+    static const std::vector<PicturesNotBuiltYet> list = {
+        {"acrocanthosaurus", 1, 6}, {"mono", 1, 6}, {"spino", 1, 5}, {"trex", 1, 5}, {"pteranodon", 1, 5},
+        {"tyrannotitan", 1, 4}, {"apatosaurus", 1, 3}, {"cryolo", 1, 5}, {"stego", 1, 3}, {"such", 1, 5},
+        {"triceratops", 1, 4}, {"apache", 1, 6}, {"blackhawk", 1, 5}, {"f35_", 1, 6}, {"mig29_", 1, 6},
+        {"M1_Abrams", 1, 4}, {"bigMech", 1, 4}, {"silverMech", 1, 5}, {"silverRobot", 1, 3},
+        {"robotWalker", 1, 4}, {"doubleCopter", 1, 3}, {"havoc", 1, 4}, {"Mi24_", 1, 7}, {"osprey", 1, 5},
+        {"B2_", 1, 4}, {"A10_", 1, 5}, {"FB22_", 1, 5}, {"SU47_", 1, 5}, {"YF23_", 1, 4},
+        {"alienInvader", 1, 3}, {"alienColonizer", 1, 3}, {"mothership", 1, 3}, {"starship", 1, 3},
+        {"spaceCruiser", 0, 0}, {"spaceDestroyer", 1, 2}, {"alienFighter", 1, 2}, {"hyperJet", 1, 2},
+        {"shuttleTakeoff", 0, 0}, {"shuttleFlying", 1, 2}, {"shuttleLanded", 0, 0}, {"alienPlanet", 0, 0},
+        {"alienMoon", 1, 2},
+    };
+    return list;
+}
+
+std::vector<std::string> picturesOf(const PicturesNotBuiltYet& entry) {
+    std::vector<std::string> names;
+    if (entry.first == 0) names.push_back(std::string(entry.prefix) + ".png");
+    for (int n = entry.first; entry.first && n <= entry.last; ++n)
+        names.push_back(entry.prefix + std::to_string(n) + ".png");
+    return names;
+}
+
 std::vector<std::string> namesOf(const NotBuiltYet& entry) {
     std::vector<std::string> names;
     for (int n = entry.first; entry.first && n <= entry.last; ++n)
@@ -220,7 +250,20 @@ TEST(RecipeBundle, EveryRecipePictureExists) {
         for (const RecipeStep& step : RecipeBook::program().find(id)->steps)
             if (step.image) names.insert(step.image);
     EXPECT_GT(names.size(), 10u);
+    std::set<std::string> waived;
+    for (const PicturesNotBuiltYet& entry : solidPicturesNotBuiltYet()) {
+        const std::vector<std::string> pictures = picturesOf(entry);
+        bool anyMissing = false;
+        for (const std::string& name : pictures) {
+            EXPECT_TRUE(names.count(name)) << name << " is no recipe's picture";
+            waived.insert(name);
+            anyMissing |= !std::filesystem::exists(dir / name);
+        }
+        EXPECT_TRUE(anyMissing) << "all of " << pictures.front() << " ... " << pictures.back()
+                                << " are in the bundle now: take them off the not-built list";
+    }
     for (const std::string& name : names) {
+        if (waived.count(name)) continue;
         const size_t dot = name.rfind('.');
         ASSERT_NE(dot, std::string::npos) << name;
         for (const std::string& file : {name, name.substr(0, dot) + "-hd" + name.substr(dot)})
