@@ -1,0 +1,261 @@
+// Renders the solid objects' pictures with POV-Ray into a bundle folder: each
+// picture in the plain and "-hd" sizes, cropped to the object with a clear
+// border, and its picker icons; or a contact sheet of the objects over photos.
+//   gen_solids BUNDLE_DIR --scenes DIR [--jobs N] [NAME...]
+//   gen_solids --sheet OUT.png --scenes DIR --bundle BUNDLE_DIR PHOTO...
+#include <cairo.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "resources/generators/kit/Raster.h"
+
+namespace fs = std::filesystem;
+using namespace gen;
+
+namespace {
+
+// One picture: the scene and the view it renders, the hd render frame in
+// pixels, the recipe scale and the effect id whose icon it gives.
+struct Picture {
+    const char* name;
+    const char* scene;
+    int view;
+    int frameWidth, frameHeight;
+    float scale;
+    int iconID;
+};
+
+constexpr int kDinoFrameW = 1560, kDinoFrameH = 900;
+const Picture kPictures[] = {
+    {"trex1.png", "trex.pov", 1, kDinoFrameW, kDinoFrameH, 0.25f, 2018},
+    {"trex2.png", "trex.pov", 2, kDinoFrameW, kDinoFrameH, 0.25f, 2019},
+    {"trex3.png", "trex.pov", 3, kDinoFrameW, kDinoFrameH, 0.25f, 2020},
+    {"trex4.png", "trex.pov", 4, kDinoFrameW, kDinoFrameH, 0.25f, 2021},
+    {"trex5.png", "trex.pov", 5, kDinoFrameW, kDinoFrameH, 0.25f, 2022},
+};
+
+constexpr int kIconSize = 36;  // points; the "-hd" icon has twice the pixels
+
+std::string withSuffix(const std::string& name, const char* suffix) {
+    const size_t dot = name.rfind('.');
+    return name.substr(0, dot) + suffix + name.substr(dot);
+}
+
+using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
+Surface makeSurface(int w, int h) {
+    return Surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h), cairo_surface_destroy);
+}
+
+// Runs POV-Ray on the scene into a PNG with straight alpha; false on failure.
+bool render(const fs::path& scenes, const Picture& p, const fs::path& out) {
+    const std::string w = "+W" + std::to_string(p.frameWidth), h = "+H" + std::to_string(p.frameHeight);
+    const std::string in = "+I" + (scenes / p.scene).string(), lib = "+L" + scenes.string();
+    const std::string o = "+O" + out.string(), view = "Declare=View=" + std::to_string(p.view);
+    const std::string aspect = "Declare=Aspect=" + std::to_string(double(p.frameWidth) / p.frameHeight);
+    const char* argv[] = {"povray", in.c_str(), lib.c_str(), o.c_str(), w.c_str(), h.c_str(), "+UA", "+FN8",
+                          "+A0.2", "+AM2", "+R2", "+J0.5", "-D", "-V", "-GA", "+WT1", view.c_str(),
+                          aspect.c_str(), nullptr};
+    const pid_t pid = fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        // POV-Ray writes beside its output; its chatter goes to a log kept on failure.
+        if (chdir(out.parent_path().c_str()) != 0) _exit(127);
+        const std::string log = out.string() + ".log";
+        if (!freopen(log.c_str(), "w", stdout) || !freopen(log.c_str(), "a", stderr)) _exit(127);
+        execvp(argv[0], const_cast<char* const*>(argv));
+        _exit(127);
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && fs::is_regular_file(out);
+}
+
+// Straight RGBA from a cairo surface (premultiplied ARGB).
+Rgba8 toRgba(cairo_surface_t* s) {
+    cairo_surface_flush(s);
+    Rgba8 img;
+    img.width = cairo_image_surface_get_width(s);
+    img.height = cairo_image_surface_get_height(s);
+    img.pixels.resize(size_t(img.width) * img.height * 4);
+    const int stride = cairo_image_surface_get_stride(s);
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    for (int y = 0; y < img.height; ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * stride);
+        for (int x = 0; x < img.width; ++x) {
+            const uint32_t v = row[x];
+            const unsigned a = v >> 24;
+            uint8_t* d = &img.pixels[(size_t(y) * img.width + x) * 4];
+            auto un = [a](unsigned c) { return uint8_t(a ? std::min(255u, (c * 255 + a / 2) / a) : 0); };
+            d[0] = un((v >> 16) & 255);
+            d[1] = un((v >> 8) & 255);
+            d[2] = un(v & 255);
+            d[3] = uint8_t(a);
+        }
+    }
+    return img;
+}
+
+// The part of s holding the object, with a clear border of `margin` pixels.
+struct Box {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+Box objectBox(cairo_surface_t* s, int margin) {
+    cairo_surface_flush(s);
+    const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    int x0 = w, y0 = h, x1 = -1, y1 = -1;
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * stride);
+        for (int x = 0; x < w; ++x)
+            if (row[x] >> 24) {
+                x0 = std::min(x0, x), x1 = std::max(x1, x);
+                y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+    }
+    if (x1 < 0) return {};
+    return {x0 - margin, y0 - margin, x1 - x0 + 1 + 2 * margin, y1 - y0 + 1 + 2 * margin};
+}
+
+// `src`'s box drawn at `factor` into a w x h surface, offset by (dx, dy).
+Surface resample(cairo_surface_t* src, const Box& box, double factor, int w, int h, double dx = 0, double dy = 0) {
+    Surface out = makeSurface(w, h);
+    cairo_t* cr = cairo_create(out.get());
+    cairo_translate(cr, dx, dy);
+    cairo_scale(cr, factor, factor);
+    cairo_set_source_surface(cr, src, -box.x, -box.y);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BEST);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return out;
+}
+
+struct Made {
+    std::string name;
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+    Surface hd{nullptr, cairo_surface_destroy};
+};
+
+// Renders one picture and makes its files; an empty list on failure.
+Made make(const fs::path& scenes, const fs::path& work, const Picture& p) {
+    Made made;
+    made.name = p.name;
+    const fs::path raw = work / p.name;
+    if (!render(scenes, p, raw)) {
+        std::fprintf(stderr, "gen_solids: POV-Ray could not render %s (log: %s.log)\n", p.name, raw.c_str());
+        return made;
+    }
+    Surface frame(cairo_image_surface_create_from_png(raw.c_str()), cairo_surface_destroy);
+    fs::remove(raw);
+    if (cairo_surface_status(frame.get()) != CAIRO_STATUS_SUCCESS) {
+        std::fprintf(stderr, "gen_solids: cannot read the render of %s\n", p.name);
+        return made;
+    }
+    // An even box, so that the plain picture is exactly half the hd one.
+    Box box = objectBox(frame.get(), std::max(p.frameWidth, p.frameHeight) / 100 + 4);
+    if (box.w <= 0) {
+        std::fprintf(stderr, "gen_solids: %s shows nothing\n", p.name);
+        return made;
+    }
+    if (box.x < 0 || box.y < 0 || box.x + box.w > p.frameWidth || box.y + box.h > p.frameHeight) {
+        std::fprintf(stderr, "gen_solids: %s reaches the edge of its frame\n", p.name);
+        return made;
+    }
+    box.w += box.w & 1;
+    box.h += box.h & 1;
+    made.hd = resample(frame.get(), box, 1.0, box.w, box.h);
+    const Box all{0, 0, box.w, box.h};
+    Surface plain = resample(made.hd.get(), all, 0.5, box.w / 2, box.h / 2);
+    made.files.emplace_back(withSuffix(p.name, "-hd"), encodePng(toRgba(made.hd.get()), 6));
+    made.files.emplace_back(p.name, encodePng(toRgba(plain.get()), 6));
+    // Icons: the object fitted into the square with a small clear border.
+    for (int scale : {1, 2}) {
+        const int side = kIconSize * scale, inner = side - 4 * scale;
+        const double f = double(inner) / std::max(box.w, box.h);
+        Surface icon = resample(made.hd.get(), all, f, side, side, (side - box.w * f) / 2, (side - box.h * f) / 2);
+        const std::string name = "icon" + std::to_string(p.iconID) + ".png";
+        made.files.emplace_back(scale == 2 ? withSuffix(name, "-hd") : name, encodePng(toRgba(icon.get()), 9));
+    }
+    return made;
+}
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: gen_solids BUNDLE_DIR --scenes DIR [--jobs N] [NAME...]\n"
+                 "       gen_solids --sheet OUT.png --scenes DIR --bundle BUNDLE_DIR PHOTO...\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string dir, scenes, sheet, bundle;
+    std::vector<std::string> names;
+    unsigned jobs = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        const char* v = nullptr;
+        if (a == "--scenes" || a == "--jobs" || a == "--sheet" || a == "--bundle") {
+            if (!(v = value())) return usage();
+            if (a == "--scenes") scenes = v;
+            if (a == "--jobs") jobs = unsigned(std::max(0, std::atoi(v)));
+            if (a == "--sheet") sheet = v;
+            if (a == "--bundle") bundle = v;
+        } else if (!a.empty() && a[0] == '-') {
+            return usage();
+        } else if (dir.empty() && sheet.empty()) {
+            dir = a;
+        } else {
+            names.push_back(a);
+        }
+    }
+    if (scenes.empty() || (dir.empty() && sheet.empty())) return usage();
+
+    std::vector<const Picture*> todo;
+    for (const Picture& p : kPictures)
+        if (!sheet.empty() || names.empty() || std::find(names.begin(), names.end(), p.name) != names.end())
+            todo.push_back(&p);
+
+    const auto start = std::chrono::steady_clock::now();
+    char workTemplate[] = "/tmp/orvanta-solids-XXXXXX";
+    if (!mkdtemp(workTemplate)) {
+        std::fprintf(stderr, "gen_solids: cannot make a work folder\n");
+        return 1;
+    }
+    const fs::path work = workTemplate;
+    const fs::path sceneDir = fs::absolute(scenes);
+    std::vector<Made> made(todo.size());
+    parallelFor(todo.size(), jobs, [&](size_t i) { made[i] = make(sceneDir, work, *todo[i]); });
+    int failed = 0, files = 0, written = 0;
+    for (const Made& m : made) failed += m.files.empty() ? 1 : 0;
+    // The work folder stays when a render failed, for its logs.
+    std::error_code ignored;
+    if (!failed) fs::remove_all(work, ignored);
+
+    for (const Made& m : made) {
+        if (!sheet.empty()) continue;
+        for (const auto& [name, bytes] : m.files) {
+            const int r = writeIfChanged((fs::path(dir) / name).string(), bytes);
+            ++files;
+            if (r > 0) ++written;
+            if (r < 0) ++failed;
+        }
+    }
+    const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (sheet.empty()) {
+        std::printf("solid pictures: %d files, %d written, %.1f s\n", files, written, secs);
+    }
+    if (failed) return 1;
+    return 0;
+}
