@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/graphics/ImageCodec.h"
 #include "resources/generators/kit/Raster.h"
 
 namespace fs = std::filesystem;
@@ -189,6 +190,75 @@ Made make(const fs::path& scenes, const fs::path& work, const Picture& p) {
     return made;
 }
 
+// A bundle photo as a premultiplied cairo surface; null when unreadable.
+Surface loadPhoto(const fs::path& path) {
+    gfx::DecodeResult r = gfx::decodeImageFile(path.string(), true);
+    if (!r) {
+        std::fprintf(stderr, "gen_solids: %s: %s\n", path.c_str(), r.error.c_str());
+        return Surface(nullptr, cairo_surface_destroy);
+    }
+    const gfx::Image& img = *r.image;
+    Surface s = makeSurface(img.width(), img.height());
+    unsigned char* data = cairo_image_surface_get_data(s.get());
+    const int stride = cairo_image_surface_get_stride(s.get());
+    for (int y = 0; y < img.height(); ++y) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(data + size_t(y) * stride);
+        for (int x = 0; x < img.width(); ++x) {
+            const uint8_t* p = img.pixel(x, y);
+            row[x] = uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+        }
+    }
+    cairo_surface_mark_dirty(s.get());
+    return s;
+}
+
+// Each object over each photo as a phone shows it: a 375 x 500 point view at
+// two pixels a point, the photo filling it, the object's hd picture at its
+// recipe scale standing a little below the middle.
+int writeSheet(const std::string& out, const std::vector<Made>& made, const std::vector<const Picture*>& todo,
+               const std::vector<Surface>& photos) {
+    const int cellW = 750, cellH = 1000, gap = 8;
+    const int columns = int(made.size()), rows = int(photos.size());
+    Surface sheet = makeSurface(columns * (cellW + gap) + gap, rows * (cellH + gap) + gap);
+    cairo_t* cr = cairo_create(sheet.get());
+    cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
+    cairo_paint(cr);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            cairo_save(cr);
+            cairo_translate(cr, gap + c * (cellW + gap), gap + r * (cellH + gap));
+            cairo_rectangle(cr, 0, 0, cellW, cellH);
+            cairo_clip(cr);
+            cairo_surface_t* photo = photos[size_t(r)].get();
+            const double pw = cairo_image_surface_get_width(photo), ph = cairo_image_surface_get_height(photo);
+            const double fit = std::max(cellW / pw, cellH / ph);
+            cairo_save(cr);
+            cairo_translate(cr, (cellW - pw * fit) / 2, (cellH - ph * fit) / 2);
+            cairo_scale(cr, fit, fit);
+            cairo_set_source_surface(cr, photo, 0, 0);
+            cairo_paint(cr);
+            cairo_restore(cr);
+            if (cairo_surface_t* hd = made[size_t(c)].hd.get()) {
+                const double f = todo[size_t(c)]->scale;
+                const double w = cairo_image_surface_get_width(hd) * f, h = cairo_image_surface_get_height(hd) * f;
+                cairo_translate(cr, (cellW - w) / 2, cellH * 0.62 - h / 2);
+                cairo_scale(cr, f, f);
+                cairo_set_source_surface(cr, hd, 0, 0);
+                cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BEST);
+                cairo_paint(cr);
+            }
+            cairo_restore(cr);
+        }
+    }
+    cairo_destroy(cr);
+    if (writeIfChanged(out, encodePng(toRgba(sheet.get()), 6, false)) < 0) {
+        std::fprintf(stderr, "gen_solids: cannot write %s\n", out.c_str());
+        return 1;
+    }
+    std::printf("contact sheet %s: %d objects over %d photos\n", out.c_str(), columns, rows);
+    return 0;
+}
+
 int usage() {
     std::fprintf(stderr,
                  "usage: gen_solids BUNDLE_DIR --scenes DIR [--jobs N] [NAME...]\n"
@@ -221,12 +291,33 @@ int main(int argc, char** argv) {
         }
     }
     if (scenes.empty() || (dir.empty() && sheet.empty())) return usage();
+    std::vector<Surface> photos;
+    if (!sheet.empty()) {
+        if (bundle.empty() || names.empty()) return usage();
+        for (const std::string& name : names) {
+            photos.push_back(loadPhoto(fs::path(bundle) / name));
+            if (!photos.back()) return 1;
+        }
+    }
 
     std::vector<const Picture*> todo;
     for (const Picture& p : kPictures)
         if (!sheet.empty() || names.empty() || std::find(names.begin(), names.end(), p.name) != names.end())
             todo.push_back(&p);
 
+    if (!sheet.empty()) {
+        std::vector<Made> made(todo.size());
+        // The sheet shows the pictures the bundle holds.
+        for (size_t i = 0; i < todo.size(); ++i) {
+            const fs::path hd = fs::path(bundle) / withSuffix(todo[i]->name, "-hd");
+            made[i].hd.reset(cairo_image_surface_create_from_png(hd.c_str()));
+            if (cairo_surface_status(made[i].hd.get()) != CAIRO_STATUS_SUCCESS) {
+                std::fprintf(stderr, "gen_solids: cannot read %s\n", hd.c_str());
+                return 1;
+            }
+        }
+        return writeSheet(sheet, made, todo, photos);
+    }
     const auto start = std::chrono::steady_clock::now();
     char workTemplate[] = "/tmp/orvanta-solids-XXXXXX";
     if (!mkdtemp(workTemplate)) {
@@ -244,7 +335,6 @@ int main(int argc, char** argv) {
     if (!failed) fs::remove_all(work, ignored);
 
     for (const Made& m : made) {
-        if (!sheet.empty()) continue;
         for (const auto& [name, bytes] : m.files) {
             const int r = writeIfChanged((fs::path(dir) / name).string(), bytes);
             ++files;
@@ -253,9 +343,7 @@ int main(int argc, char** argv) {
         }
     }
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (sheet.empty()) {
-        std::printf("solid pictures: %d files, %d written, %.1f s\n", files, written, secs);
-    }
+    std::printf("solid pictures: %d files, %d written, %.1f s\n", files, written, secs);
     if (failed) return 1;
     return 0;
 }
