@@ -55,7 +55,7 @@ TEST(SolidPictures, EachPictureAndIconComesInBothSizesWithAClearBorder) {
         ++checked;
         const std::string icon = "icon" + std::to_string(recipe.effectID) + ".png";
         for (const std::string& name : {picture, hdName(picture), icon, hdName(icon)})
-            expectObjectPicture(name, name.rfind("icon", 0) == 0 ? 0.05 : 0.08);
+            expectObjectPicture(name, name.rfind("icon", 0) == 0 ? 0.01 : 0.05);
         const gfx::Image plain = load(picture), hd = load(hdName(picture));
         EXPECT_EQ(hd.width(), 2 * plain.width()) << picture;
         EXPECT_EQ(hd.height(), 2 * plain.height()) << picture;

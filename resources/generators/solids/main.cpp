@@ -37,12 +37,19 @@ struct Picture {
 };
 
 constexpr int kDinoFrameW = 1560, kDinoFrameH = 900;
+constexpr int kCopterFrameW = 720, kCopterFrameH = 440;
 const Picture kPictures[] = {
     {"trex1.png", "trex.pov", 1, kDinoFrameW, kDinoFrameH, 0.25f, 2018},
     {"trex2.png", "trex.pov", 2, kDinoFrameW, kDinoFrameH, 0.25f, 2019},
     {"trex3.png", "trex.pov", 3, kDinoFrameW, kDinoFrameH, 0.25f, 2020},
     {"trex4.png", "trex.pov", 4, kDinoFrameW, kDinoFrameH, 0.25f, 2021},
     {"trex5.png", "trex.pov", 5, kDinoFrameW, kDinoFrameH, 0.25f, 2022},
+    {"apache1.png", "apache.pov", 1, kCopterFrameW, kCopterFrameH, 0.5f, 3001},
+    {"apache2.png", "apache.pov", 2, kCopterFrameW, kCopterFrameH, 0.5f, 3002},
+    {"apache3.png", "apache.pov", 3, kCopterFrameW, kCopterFrameH, 0.5f, 3003},
+    {"apache4.png", "apache.pov", 4, kCopterFrameW, kCopterFrameH, 0.5f, 3004},
+    {"apache5.png", "apache.pov", 5, kCopterFrameW, kCopterFrameH, 0.5f, 3005},
+    {"apache6.png", "apache.pov", 6, kCopterFrameW, kCopterFrameH, 0.5f, 3006},
 };
 
 constexpr int kIconSize = 36;  // points; the "-hd" icon has twice the pixels
