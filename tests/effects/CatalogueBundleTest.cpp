@@ -48,7 +48,7 @@ struct NotBuiltYet {
 const std::vector<NotBuiltYet>& notBuiltYet() {
     static const std::vector<NotBuiltYet> list = {
         {"icon", 1001, 1026, {}},    {"icon", 2001, 2017, {}},     {"icon", 2023, 2031, {}},
-        {"icon", 3007, 3027, {}},
+        {"icon", 3007, 3023, {}},
         {"icon", 4001, 4016, {}},    {"icon", 5001, 5030, {}},     {"icon", 7001, 7019, {}},
         {"icon", 8001, 8023, {}},    {"icon", 9001, 9030, {}},     {"icon", 10001, 10020, {}},
         {"icon", 11001, 11024, {}},  {"icon", 12001, 12026, {}},   {"icon", 700001, 700007, {}},
@@ -70,7 +70,7 @@ const std::vector<PicturesNotBuiltYet>& solidPicturesNotBuiltYet() {
         {"acrocanthosaurus", 1, 6}, {"mono", 1, 6}, {"spino", 1, 5}, {"pteranodon", 1, 5},
         {"tyrannotitan", 1, 4}, {"apatosaurus", 1, 3}, {"cryolo", 1, 5}, {"stego", 1, 3}, {"such", 1, 5},
         {"triceratops", 1, 4}, {"blackhawk", 1, 5}, {"f35_", 1, 6}, {"mig29_", 1, 6},
-        {"M1_Abrams", 1, 4}, {"bigMech", 1, 4}, {"silverMech", 1, 5}, {"silverRobot", 1, 3},
+        {"bigMech", 1, 4}, {"silverMech", 1, 5}, {"silverRobot", 1, 3},
         {"robotWalker", 1, 4}, {"doubleCopter", 1, 3}, {"havoc", 1, 4}, {"Mi24_", 1, 7}, {"osprey", 1, 5},
         {"B2_", 1, 4}, {"A10_", 1, 5}, {"FB22_", 1, 5}, {"SU47_", 1, 5}, {"YF23_", 1, 4},
         {"alienInvader", 1, 3}, {"alienColonizer", 1, 3}, {"mothership", 1, 3}, {"starship", 1, 3},

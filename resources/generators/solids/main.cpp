@@ -38,6 +38,7 @@ struct Picture {
 
 constexpr int kDinoFrameW = 1560, kDinoFrameH = 900;
 constexpr int kCopterFrameW = 720, kCopterFrameH = 440;
+constexpr int kTankFrameW = 640, kTankFrameH = 390;
 const Picture kPictures[] = {
     {"trex1.png", "trex.pov", 1, kDinoFrameW, kDinoFrameH, 0.25f, 2018},
     {"trex2.png", "trex.pov", 2, kDinoFrameW, kDinoFrameH, 0.25f, 2019},
@@ -50,6 +51,10 @@ const Picture kPictures[] = {
     {"apache4.png", "apache.pov", 4, kCopterFrameW, kCopterFrameH, 0.5f, 3004},
     {"apache5.png", "apache.pov", 5, kCopterFrameW, kCopterFrameH, 0.5f, 3005},
     {"apache6.png", "apache.pov", 6, kCopterFrameW, kCopterFrameH, 0.5f, 3006},
+    {"M1_Abrams1.png", "tank.pov", 1, kTankFrameW, kTankFrameH, 0.5f, 3024},
+    {"M1_Abrams2.png", "tank.pov", 2, kTankFrameW, kTankFrameH, 0.5f, 3025},
+    {"M1_Abrams3.png", "tank.pov", 3, kTankFrameW, kTankFrameH, 0.5f, 3026},
+    {"M1_Abrams4.png", "tank.pov", 4, kTankFrameW, kTankFrameH, 0.5f, 3027},
 };
 
 constexpr int kIconSize = 36;  // points; the "-hd" icon has twice the pixels
