@@ -4,6 +4,7 @@
 //   gen_solids BUNDLE_DIR --scenes DIR [--jobs N] [NAME...]
 //   gen_solids --sheet OUT.png --scenes DIR --bundle BUNDLE_DIR PHOTO...
 #include <cairo.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -78,16 +79,20 @@ bool render(const fs::path& scenes, const Picture& p, const fs::path& out) {
     const char* argv[] = {"povray", in.c_str(), lib.c_str(), o.c_str(), w.c_str(), h.c_str(), "+UA", "+FN8",
                           "+A0.2", "+AM2", "+R2", "+J0.5", "-D", "-V", "-GA", "+WT1", view.c_str(),
                           aspect.c_str(), nullptr};
+    // POV-Ray writes beside its output; its chatter goes to a log kept on
+    // failure. Everything the child needs is made before the fork: other
+    // threads may hold the allocator's lock.
+    const std::string folder = out.parent_path().string(), log = out.string() + ".log";
+    const int logFile = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (logFile < 0) return false;
     const pid_t pid = fork();
-    if (pid < 0) return false;
     if (pid == 0) {
-        // POV-Ray writes beside its output; its chatter goes to a log kept on failure.
-        if (chdir(out.parent_path().c_str()) != 0) _exit(127);
-        const std::string log = out.string() + ".log";
-        if (!freopen(log.c_str(), "w", stdout) || !freopen(log.c_str(), "a", stderr)) _exit(127);
+        if (chdir(folder.c_str()) != 0 || dup2(logFile, 1) < 0 || dup2(logFile, 2) < 0) _exit(127);
         execvp(argv[0], const_cast<char* const*>(argv));
         _exit(127);
     }
+    close(logFile);
+    if (pid < 0) return false;
     int status = 0;
     if (waitpid(pid, &status, 0) != pid) return false;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 && fs::is_regular_file(out);
