@@ -1,5 +1,5 @@
-// Export of a 4096 x 3072 photo with ten different lens flares to JPEG,
-// through the whole export command (launch, install, placement, final
+// Export of a 4096 x 3072 photo with ten different lens flares, or ten solid
+// objects, to JPEG, through the whole export command (launch, install, placement, final
 // render, encode, write), beside the floor: decoding, resizing and encoding
 // the same photo with no effects. Goal: within 3x the floor.
 #include <benchmark/benchmark.h>
@@ -83,8 +83,15 @@ void runFloor() {
     gfx::Image::releaseRecycledPixels();
 }
 
-ExportCommand::Options exportOptions() {
-    static const std::vector<int> ids = flareIDs();
+// Ten solid objects whose pictures the bundle holds: tyrannosaurs and attack
+// helicopters.
+const std::vector<int> kSolidIDs = {2018, 2019, 2020, 2021, 2022, 3001, 3002, 3003, 3004, 3005};
+
+enum Family { Flares, Solids };
+
+ExportCommand::Options exportOptions(Family family = Flares) {
+    static const std::vector<int> flares = flareIDs();
+    const std::vector<int>& ids = family == Flares ? flares : kSolidIDs;
     ExportCommand::Options options;
     options.output = dir().file("export.jpg");
     options.file = photoPath();
@@ -120,14 +127,16 @@ BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond)->UseRealTime();
 struct Pair {
     double floorMs, exportMs;
 };
-std::vector<Pair>& pairs() {
-    static std::vector<Pair> p;
-    return p;
+std::vector<Pair>& pairs(Family family) {
+    static std::vector<Pair> p[2];
+    return p[family];
 }
 
 void BM_ExportAgainstFloor(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
-    const ExportCommand::Options options = exportOptions();
+    const Family family = Family(state.range(0));
+    const ExportCommand::Options options = exportOptions(family);
+    state.SetLabel(family == Flares ? "ten flares" : "ten solid objects");
     photoPath();
     auto ms = [](Clock::time_point a, Clock::time_point b) {
         return std::chrono::duration<double, std::milli>(b - a).count();
@@ -144,10 +153,15 @@ void BM_ExportAgainstFloor(benchmark::State& state) {
         const auto t2 = Clock::now();
         runFloor();
         const auto t3 = Clock::now();
-        pairs().push_back({(ms(t0, t1) + ms(t2, t3)) / 2, ms(t1, t2)});
+        pairs(family).push_back({(ms(t0, t1) + ms(t2, t3)) / 2, ms(t1, t2)});
     }
 }
-BENCHMARK(BM_ExportAgainstFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_ExportAgainstFloor)
+    ->Arg(Flares)
+    ->Arg(Solids)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 
 } // namespace
 
@@ -156,15 +170,17 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     if (!std::getenv("ORVANTA_BUNDLE")) setenv("ORVANTA_BUNDLE", ORVANTA_BENCH_BUNDLE, 1);
     benchmark::RunSpecifiedBenchmarks();
-    std::vector<Pair> p = pairs();
-    if (!p.empty()) {
+    for (Family family : {Flares, Solids}) {
+        std::vector<Pair> p = pairs(family);
+        if (p.empty()) continue;
         std::sort(p.begin(), p.end(),
                   [](const Pair& a, const Pair& b) { return a.exportMs / a.floorMs < b.exportMs / b.floorMs; });
         const Pair& median = p[p.size() / 2];
-        std::printf("export %.0f ms, floor %.0f ms: %.2fx the floor (median of %zu, %.2fx to %.2fx; goal: 3x or "
+        std::printf("%s: export %.0f ms, floor %.0f ms: %.2fx the floor (median of %zu, %.2fx to %.2fx; goal: 3x or "
                     "less)\n",
-                    median.exportMs, median.floorMs, median.exportMs / median.floorMs, p.size(),
-                    p.front().exportMs / p.front().floorMs, p.back().exportMs / p.back().floorMs);
+                    family == Flares ? "ten flares" : "ten solid objects", median.exportMs, median.floorMs,
+                    median.exportMs / median.floorMs, p.size(), p.front().exportMs / p.front().floorMs,
+                    p.back().exportMs / p.back().floorMs);
     }
     benchmark::Shutdown();
     return 0;
