@@ -229,9 +229,10 @@ Surface loadPhoto(const fs::path& path) {
     return s;
 }
 
-// Each object over each photo as a phone shows it: a 375 x 500 point view at
-// two pixels a point, the photo filling it, the object's hd picture at its
-// recipe scale standing a little below the middle.
+// Each object over each photo as the export draws it: a 375 x 500 point view
+// at two pixels a point, the photo filling it, the object's hd picture at its
+// recipe scale with a pixel of the picture to a point of the view, standing
+// a little below the middle.
 int writeSheet(const std::string& out, const std::vector<Made>& made, const std::vector<const Picture*>& todo,
                const std::vector<Surface>& photos) {
     const int cellW = 750, cellH = 1000, gap = 8;
@@ -256,7 +257,7 @@ int writeSheet(const std::string& out, const std::vector<Made>& made, const std:
             cairo_paint(cr);
             cairo_restore(cr);
             if (cairo_surface_t* hd = made[size_t(c)].hd.get()) {
-                const double f = todo[size_t(c)]->scale;
+                const double f = 2.0 * todo[size_t(c)]->scale;
                 const double w = cairo_image_surface_get_width(hd) * f, h = cairo_image_surface_get_height(hd) * f;
                 cairo_translate(cr, (cellW - w) / 2, cellH * 0.62 - h / 2);
                 cairo_scale(cr, f, f);
