@@ -54,7 +54,7 @@
   #local Spine = array[11] { T1, T2, T3, <-2.5, 3.05, 0>, <-1.1, 3.25, 0>,
     <0.2, 3.2, 0>, <1.3, 3.1, 0>, NeckBase, N1, N2, N3 }
   #local Radii = array[11] { 0.05, 0.24, 0.44, 0.66, 0.86, 0.92, 0.8, 0.58, 0.5, 0.46, 0.44 }
-  #declare ChainWidth = 0.78;
+  #declare ChainWidth = 0.66;
   Chain(Spine, Radii)
   // Belly and chest hang below the spine.
   Lump(<0.3, 2.7, 0>, 0.42)
@@ -82,7 +82,7 @@
 }
 
 // Eyes, teeth and the inside of the mouth.
-#declare Eye = sphere { 0, 0.065
+#declare Eye = sphere { 0, 0.08
   texture { pigment { rgb <0.25, 0.16, 0.04> } finish { ambient 0 diffuse 0.4 specular 0.9 roughness 0.002 reflection 0.06 } } }
 #declare Tooth = cone { <0, 0, 0>, 0.035, <0, -0.12, 0>, 0.0
   texture { pigment { rgb <0.86, 0.80, 0.64> } finish { ambient 0 diffuse 0.8 specular 0.3 roughness 0.02 } } }
@@ -96,8 +96,8 @@
     object { Tooth rotate z * 180 translate JawPoint(<3.5 + T * 0.9, 3.5 - T * 0.13, -(0.22 - T * 0.1)>) }
     #local K = K + 1;
   #end
-  object { Eye translate HeadPoint(<3.62, 4.08, 0.3>) }
-  object { Eye translate HeadPoint(<3.62, 4.08, -0.3>) }
+  object { Eye translate HeadPoint(<3.62, 4.1, 0.36>) }
+  object { Eye translate HeadPoint(<3.62, 4.1, -0.36>) }
 }
 
 union {
