@@ -13,7 +13,19 @@ int main(int argc, char** argv) {
         std::fprintf(stdout, "%s\n", ExportCommand::kUsage);
         return 0;
     }
-    std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    for (const std::string& arg : args) {
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(ExportCommand::help().c_str(), stdout);
+            return 0;
+        }
+    }
+    for (const std::string& arg : args) {
+        if (arg == "--list-devices") {
+            std::fputs(ExportCommand::deviceList().c_str(), stdout);
+            return 0;
+        }
+    }
     for (const std::string& arg : args)
         if (arg == "--export") return ExportCommand::main(args);
     std::fprintf(stderr, "%s\n", ExportCommand::kUsage);

@@ -91,7 +91,7 @@ ExportCommand::Options exportOptions() {
     options.device = "iPhone10,4";  // tier 3: longer edge 4096
     options.seed = 1;
     int y = -200;
-    for (int id : ids) options.effects.push_back({id, Point{-150.0 + 30 * (id % 10), double(y += 35)}});
+    for (int id : ids) options.effects.push_back({id, Point{-150.0 + 30 * (id % 10), double(y += 35)}, std::to_string(id)});
     return options;
 }
 

@@ -264,7 +264,11 @@ TZEffectLayerPtr MainLayer::installEffect(int slot, int effectID,
     TZEffectLayerPtr layer = TZEffectLayer::create(photoSize());
     if (record) layer->setElementProperties(record);
     layer->setMainLayer(host());
-    layer->createEffect(effectID);
+    if (!layer->createEffect(effectID) && effectID != 0) {
+        const std::string name = layer->elementProperties()->name.value_or("");
+        displayMessage((name.empty() ? "Effect " + std::to_string(effectID) : name) + " is not available: " +
+                       layer->creationProblem());
+    }
     deleteEffect(slot);
     canvasLayer_->addChild(layer, kSlotZ, slot);
     makeCurrent(slot, layer);
