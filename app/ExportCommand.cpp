@@ -208,8 +208,12 @@ int ExportCommand::run(const Options& options, std::string& error) {
         foundation::Bytes bytes;
         if (!foundation::FileSystem::readFile(*options.file, bytes, &error)) return 1;
         probe = gfx::probeJPEG(bytes);
-        decoding = foundation::WorkerPool::shared().submit(
-            [data = std::move(bytes)] { return gfx::decodeImage(data); });
+        // The file's bytes go as soon as they are decoded (the job itself
+        // lives as long as its future).
+        decoding = foundation::WorkerPool::shared().submit([data = std::move(bytes)]() mutable {
+            const foundation::Bytes file = std::move(data);
+            return gfx::decodeImage(file);
+        });
     }
 
     // The program's diagnostics stay quiet; the last one explains a failure.

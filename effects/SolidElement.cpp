@@ -132,8 +132,7 @@ void SolidElement::setUpShading() {
     e_->blendMode = e0_->blendMode;
     setBlendFunc(kBlendOver);
 
-    Size size = contentSize();
-    mask_ = engine::RenderTexture::create(wholePoints(size.width), wholePoints(size.height));
+    mask_.reset();
     noteClearMask();
 
     softEraseBrush_ = engine::Sprite::create("softBrush.png");
@@ -161,8 +160,13 @@ void SolidElement::setCustomProperties() {
 // the renderer runs a stage for every fragment even while its uniform turns
 // it off, a clear mask hides nothing and neutral saturation and gamma change
 // nothing, so the variant follows the blur, the mask, the saturation and the
-// gamma (each variant built once, when first needed).
+// gamma (each variant built once, when first needed). Every draw sets all of
+// the program's uniforms, so the elements share one program per variant
+// through the shader cache, which drops them with the context.
 engine::GLProgramPtr SolidElement::buildObjectProgram(unsigned stages) {
+    engine::ShaderCache& shaders = engine::ShaderCache::sharedShaderCache();
+    const std::string key = "SolidElementObject" + std::to_string(stages);
+    if (engine::GLProgramPtr shared = shaders.programForKey(key)) return shared;
     std::string source;
     if (stages & kBlurStage) source += "#define BLUR 1\n";
     if (stages & kMaskStage) source += "#define MASK 1\n";
@@ -173,6 +177,7 @@ engine::GLProgramPtr SolidElement::buildObjectProgram(unsigned stages) {
     if (!program) return nullptr;
     // Without any stage the object program is the colour times the texture.
     if (stages == 0) program->declareOutput(engine::GLProgram::Output::ColorTimesTexture);
+    shaders.addProgram(program, key);
     return program;
 }
 
@@ -332,7 +337,16 @@ void SolidElement::maskReset() {
     noteClearMask();
 }
 
-void SolidElement::noteClearMask() {
+const engine::RenderTexturePtr& SolidElement::mask() const {
+    if (!mask_) {
+        const Size size = contentSize();
+        mask_ = engine::RenderTexture::create(wholePoints(size.width), wholePoints(size.height));
+        noteClearMask();
+    }
+    return mask_;
+}
+
+void SolidElement::noteClearMask() const {
     clearMaskGeneration_ = mask_ ? gl::StateCache::shared().textureGeneration(mask_->texture()->name()) : 0;
 }
 
@@ -387,7 +401,7 @@ void SolidElement::setMaskPosition(Point point, float viewScale, int32_t maskMod
         break;
     }
     if (currentCursor_) currentCursor_->setVisible(true);
-    if (!currentBrush_ || !mask_) return;
+    if (!currentBrush_ || !mask()) return;
 
     currentBrush_->setOpacity(toByte(brushOpacity * 255.0f, ByteRule::Clamp));
     currentBrush_->setBlendFunc(eraseMode ? kBrushErase : kBrushRestore);
