@@ -156,6 +156,22 @@ int createNamedTemporary(const std::string& target, std::string& name, int& slot
     return -1;
 }
 
+// 0 when all of the data was written, else the error.
+int writeAll(int fd, const void* data, size_t size) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    size_t left = size;
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    return 0;
+}
+
 // Gives the unnamed file `fd` the name `name`; false with errno set.
 bool linkUnnamed(int fd, const std::string& name) {
     if (::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) return true;
@@ -181,57 +197,52 @@ bool FileSystem::writeFileAtomically(const std::string& path, const void* data, 
     const bool exists = ::stat(target.c_str(), &existing) == 0;
     if (!mode && exists) mode = existing.st_mode & 0777;
 
-    // An unnamed file where the file system has them.
+    // An unnamed file where the file system has them and it can be given a
+    // name, else a hidden temporary name.
     std::string temp;
     int slot = -1;
     int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    const bool unnamed = fd >= 0;
-    if (!unnamed) {
-        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-            return failErrno(error, "cannot create a temporary file in " + folder, errno);
-        fd = createNamedTemporary(target, temp, slot);
-        if (fd < 0) return failErrno(error, "cannot create a temporary file in " + folder, errno);
-    }
+    bool unnamed = fd >= 0;
+    if (!unnamed && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+        return failErrno(error, "cannot create a temporary file in " + folder, errno);
     auto abandon = [&](const std::string& what, int code) {
         ::close(fd);
         if (!temp.empty()) ::unlink(temp.c_str());
         clearPending(slot);
         return failErrno(error, what, code);
     };
-    const auto* p = static_cast<const uint8_t*>(data);
-    size_t left = size;
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return abandon("cannot write " + path, errno);
+    for (;;) {
+        if (!unnamed) {
+            fd = createNamedTemporary(target, temp, slot);
+            if (fd < 0) return failErrno(error, "cannot create a temporary file in " + folder, errno);
         }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-    if (mode && fchmod(fd, *mode) != 0) return abandon("cannot set the mode of " + path, errno);
-    if (fsync(fd) != 0) return abandon("cannot write " + path, errno);
+        if (const int code = writeAll(fd, data, size)) return abandon("cannot write " + path, code);
+        if (mode && fchmod(fd, *mode) != 0) return abandon("cannot set the mode of " + path, errno);
+        if (fsync(fd) != 0) return abandon("cannot write " + path, errno);
+        if (!unnamed) break;
 
-    if (unnamed) {
         // A new file takes its name directly; an existing one is replaced by
         // renaming a complete temporary name over it.
         if (!exists && linkUnnamed(fd, target)) {
             ::close(fd);
             fd = -1;
-        } else {
-            bool linked = false;
-            for (int attempt = 0; attempt < 100 && !linked; ++attempt) {
-                const std::string name = temporaryName(target);
-                linked = linkUnnamed(fd, name);
-                if (linked) {
-                    temp = name;
-                    slot = notePending(temp);
-                } else if (errno != EEXIST) {
-                    return abandon("cannot write " + path, errno);
-                }
-            }
-            if (!linked) return abandon("cannot write " + path, EEXIST);
+            break;
         }
+        int code = EEXIST;
+        for (int attempt = 0; attempt < 100 && code == EEXIST; ++attempt) {
+            const std::string name = temporaryName(target);
+            if (linkUnnamed(fd, name)) {
+                temp = name;
+                slot = notePending(temp);
+                code = 0;
+            } else {
+                code = errno;
+            }
+        }
+        if (code == 0) break;
+        // No way to name it here (no /proc, say): write again under a name.
+        ::close(fd);
+        unnamed = false;
     }
     if (fd >= 0 && ::close(fd) != 0) {
         const int code = errno;
