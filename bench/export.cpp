@@ -6,8 +6,8 @@
 // picture's own pixel size (4096 x 3072 RGBA: 48 MiB). Goal: 6x or less.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -159,7 +159,10 @@ void BM_ExportAgainstFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_ExportAgainstFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-// The program's peak resident memory in bytes for one export, or -1.
+// The program's peak resident memory in bytes for one export, or -1. Its
+// high-water mark is read while it runs (the mark of the program alone:
+// wait4's figure would include this process, whose memory the spawned child
+// shares until it starts the program).
 long long peakOfExport(const ExportCommand::Options& options) {
     std::vector<std::string> args{ORVANTA_BINARY, "--export", options.output, "--device", *options.device};
     if (options.seed) args.insert(args.end(), {"--seed", std::to_string(*options.seed)});
@@ -170,10 +173,21 @@ long long peakOfExport(const ExportCommand::Options& options) {
     argv.push_back(nullptr);
     pid_t child = 0;
     if (posix_spawn(&child, ORVANTA_BINARY, nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    struct rusage usage {};
-    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    return static_cast<long long>(usage.ru_maxrss) * 1024;
+    const std::string status = "/proc/" + std::to_string(child) + "/status";
+    long long peak = 0;
+    int exit = 0;
+    while (waitpid(child, &exit, WNOHANG) == 0) {
+        if (FILE* f = std::fopen(status.c_str(), "r")) {
+            char line[256];
+            long long kib = 0;
+            while (std::fgets(line, sizeof line, f))
+                if (std::sscanf(line, "VmHWM: %lld", &kib) == 1) peak = std::max(peak, kib * 1024);
+            std::fclose(f);
+        }
+        usleep(2000);
+    }
+    if (!WIFEXITED(exit) || WEXITSTATUS(exit) != 0) return -1;
+    return peak;
 }
 
 void reportPeakMemory() {
