@@ -188,7 +188,7 @@ int ExportCommand::run(const Options& options, std::string& error) {
         error += "; see --list-devices";
         return 1;
     }
-    // Beyond this the flare leaves the picture, or float precision.
+    // Farther out a flare no longer reaches the picture.
     const double lightRange = kLightRangeInViewWidths * profile->screenSize.width;
     for (const Effect& effect : options.effects) {
         if (effect.light && (std::fabs(effect.light->x) > lightRange || std::fabs(effect.light->y) > lightRange)) {
