@@ -2,7 +2,12 @@
 // through the whole export command (launch, install, placement, final
 // render, encode, write), beside the floor: decoding, resizing and encoding
 // the same photo with no effects. Goal: within 3x the floor.
+// Then the peak memory of the program itself doing that export, beside the
+// picture's own pixel size (4096 x 3072 RGBA: 48 MiB). Goal: 6x or less.
 #include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -91,7 +96,12 @@ ExportCommand::Options exportOptions() {
     options.device = "iPhone10,4";  // tier 3: longer edge 4096
     options.seed = 1;
     int y = -200;
-    for (int id : ids) options.effects.push_back({id, Point{-150.0 + 30 * (id % 10), double(y += 35)}});
+    for (int id : ids) {
+        const Point light{-150.0 + 30 * (id % 10), double(y += 35)};
+        char argument[64];
+        std::snprintf(argument, sizeof argument, "%d@%g,%g", id, light.x, light.y);
+        options.effects.push_back({id, light, argument});
+    }
     return options;
 }
 
@@ -149,6 +159,52 @@ void BM_ExportAgainstFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_ExportAgainstFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
+// The program's peak resident memory in bytes for one export, or -1. Its
+// high-water mark is read while it runs (the mark of the program alone:
+// wait4's figure would include this process, whose memory the spawned child
+// shares until it starts the program).
+long long peakOfExport(const ExportCommand::Options& options) {
+    std::vector<std::string> args{ORVANTA_BINARY, "--export", options.output, "--device", *options.device};
+    if (options.seed) args.insert(args.end(), {"--seed", std::to_string(*options.seed)});
+    for (const ExportCommand::Effect& e : options.effects) args.insert(args.end(), {"--effect", e.argument});
+    args.push_back(*options.file);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawn(&child, ORVANTA_BINARY, nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    const std::string status = "/proc/" + std::to_string(child) + "/status";
+    long long peak = 0;
+    int exit = 0;
+    while (waitpid(child, &exit, WNOHANG) == 0) {
+        if (FILE* f = std::fopen(status.c_str(), "r")) {
+            char line[256];
+            long long kib = 0;
+            while (std::fgets(line, sizeof line, f))
+                if (std::sscanf(line, "VmHWM: %lld", &kib) == 1) peak = std::max(peak, kib * 1024);
+            std::fclose(f);
+        }
+        usleep(2000);
+    }
+    if (!WIFEXITED(exit) || WEXITSTATUS(exit) != 0) return -1;
+    return peak;
+}
+
+void reportPeakMemory() {
+    ExportCommand::Options options = exportOptions();
+    const double picture = 4096.0 * 3072 * 4;
+    const long long flares = peakOfExport(options);
+    options.effects.clear();
+    const long long plain = peakOfExport(options);
+    if (flares < 0 || plain < 0) {
+        std::printf("peak memory: the export failed\n");
+        return;
+    }
+    std::printf("peak memory of the export: %.0f MiB = %.2fx the picture (%.0f MiB; goal: 6x or less); without "
+                "effects %.0f MiB = %.2fx\n",
+                flares / 1048576.0, flares / picture, picture / 1048576.0, plain / 1048576.0, plain / picture);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -166,6 +222,7 @@ int main(int argc, char** argv) {
                     median.exportMs, median.floorMs, median.exportMs / median.floorMs, p.size(),
                     p.front().exportMs / p.front().floorMs, p.back().exportMs / p.back().floorMs);
     }
+    reportPeakMemory();
     benchmark::Shutdown();
     return 0;
 }

@@ -72,7 +72,11 @@ TZEffectLayerPtr EffectSlots::installEffect(int slot, int effectID,
     TZEffectLayerPtr layer = TZEffectLayer::create(canvas_.photoSize());
     if (record) layer->setElementProperties(record);
     layer->setMainLayer(canvas_.host());
-    layer->createEffect(effectID);
+    if (!layer->createEffect(effectID) && effectID != 0) {
+        const std::string name = layer->elementProperties()->name.value_or("");
+        canvas_.displayMessage((name.empty() ? "Effect " + std::to_string(effectID) : name) + " is not available: " +
+                               layer->creationProblem());
+    }
     deleteEffect(slot);
     canvas_.canvasLayer()->addChild(layer, MainLayer::kSlotZ, slot);
     makeCurrent(slot, layer);

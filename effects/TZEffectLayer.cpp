@@ -1,8 +1,10 @@
 #include "effects/TZEffectLayer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "effects/TZEffectDefinitions.h"
 #include "effects/TZEffectFactory.h"
 #include "platform/engine/Director.h"
 #include "platform/foundation/Log.h"
@@ -39,6 +41,11 @@ std::string TZEffectFactoryCatalogue::getEffectName(float effectID) const {
     return factory ? factory->getEffectName(effectID) : std::string();
 }
 
+bool TZEffectFactoryCatalogue::hasRecipe(int effectID) const {
+    TZEffectFactory* factory = factory_ ? factory_() : nullptr;
+    return factory && factory->effectDefinitions() && factory->effectDefinitions()->hasRecipe(effectID);
+}
+
 void TZEffectLayer::setEffectCatalogue(std::shared_ptr<TZEffectCatalogue> catalogue) {
     catalogueSlot() = std::move(catalogue);
 }
@@ -73,8 +80,10 @@ bool TZEffectLayer::initSize(Size size) {
     return true;
 }
 
-void TZEffectLayer::createEffect(int effectID) {
+bool TZEffectLayer::createEffect(int effectID) {
     elementProperties_->effectID = static_cast<float>(effectID);
+    missingPictures_.clear();
+    const size_t before = childrenCount();
     const std::shared_ptr<TZEffectCatalogue>& catalogue = effectCatalogue();
     if (!catalogue) {
         ORV_LOG("TZEffectLayer: no effect catalogue for effect %d", effectID);
@@ -84,6 +93,31 @@ void TZEffectLayer::createEffect(int effectID) {
         elementProperties_->name = catalogue->getEffectName(static_cast<float>(effectID));
     }
     elementProperties_->maskSupport = true;
+
+    // Something added is a success, even with some pictures missing.
+    creationProblem_.clear();
+    if (childrenCount() <= before) {
+        if (!catalogue) {
+            creationProblem_ = "there is no effect catalogue";
+        } else if (!catalogue->hasRecipe(effectID)) {
+            creationProblem_ = "it has no recipe";
+        } else if (!missingPictures_.empty()) {
+            creationProblem_ = missingPictures_.size() == 1 ? "its picture is missing: " : "its pictures are missing: ";
+            const size_t named = std::min<size_t>(missingPictures_.size(), 3);
+            for (size_t i = 0; i < named; ++i) creationProblem_ += (i ? ", " : "") + missingPictures_[i];
+            if (missingPictures_.size() > named)
+                creationProblem_ += " and " + std::to_string(missingPictures_.size() - named) + " more";
+        } else {
+            creationProblem_ = "its recipe makes no element";
+        }
+    }
+    missingPictures_.clear();
+    return creationProblem_.empty();
+}
+
+void TZEffectLayer::noteMissingPicture(const std::string& name) {
+    if (std::find(missingPictures_.begin(), missingPictures_.end(), name) == missingPictures_.end())
+        missingPictures_.push_back(name);
 }
 
 void TZEffectLayer::updateSize(Size size) {

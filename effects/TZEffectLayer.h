@@ -9,6 +9,7 @@
 // children in child order and skips the rest.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "effects/BrushData.h"
@@ -49,7 +50,14 @@ public:
     static const std::shared_ptr<TZEffectCatalogue>& effectCatalogue();
 
     // Content
-    void createEffect(int effectID);
+    // Builds the effect through the catalogue; false when that added nothing
+    // to the layer, with creationProblem() saying why.
+    bool createEffect(int effectID);
+    // Why the last createEffect added nothing ("it has no recipe", ...);
+    // empty when it added something.
+    const std::string& creationProblem() const { return creationProblem_; }
+    // An element of the effect whose picture could not be loaded.
+    void noteMissingPicture(const std::string& name);
     void updateSize(Size size);
     void initElements();
     void updateElements();
@@ -153,6 +161,8 @@ protected:
     std::shared_ptr<BrushData> brushStroke_;
     bool canUndo_ = false;
     bool canRedo_ = false;
+    std::string creationProblem_;
+    std::vector<std::string> missingPictures_;
 };
 
 using TZEffectLayerPtr = std::shared_ptr<TZEffectLayer>;
