@@ -48,7 +48,8 @@ public:
     virtual void openWith(const std::string& path, std::function<void(bool)> done) = 0;
 };
 
-// Text and pictures (PNG bytes) to and from other programs.
+// Text and pictures (encoded: PNG or JPEG bytes; read back as PNG) to and
+// from other programs.
 class Pasteboard {
 public:
     virtual ~Pasteboard() = default;
