@@ -1,6 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
+
+#include "platform/engine/Director.h"
+#include "platform/engine/LayerColor.h"
+#include "platform/engine/Scene.h"
+#include "platform/foundation/FileSystem.h"
+#include "platform/graphics/ImageCodec.h"
+#include "platform/ui/ViewRenderer.h"
+#include "tests/support/HeadlessGL.h"
 
 #include "platform/services/FakeServices.h"
 #include "platform/services/ShareSheet.h"
@@ -99,4 +108,28 @@ TEST_F(Sharing, ACancelledDialogReportsTheActivityNotCompleted) {
     ASSERT_EQ(reported.size(), 1u);
     EXPECT_EQ(reported[0], std::make_pair(ShareActivity::SaveToFile, false));
     EXPECT_TRUE(fakes_.files->exported.empty());
+}
+
+TEST_F(Sharing, TheSheetDrawsItsPanelsOverTheDimmedScreen) {
+    engine::Director::resetSharedDirector();
+    ASSERT_NE(testsupport::HeadlessGL::ensure(375, 667), nullptr);
+    auto& d = engine::Director::sharedDirector();
+    d.setContentScaleFactor(1);
+    d.setViewSizeInPixels({375, 667});
+    auto scene = engine::Scene::create();
+    scene->addChild(engine::LayerColor::create({200, 0, 0, 255}));
+    d.runWithScene(scene);
+    present("Look!");
+    ui::ViewRenderer renderer;
+    d.step(1.0f / 60);
+    renderer.draw(*window_, {375, 667}, 1);
+    gfx::Image img = testsupport::readScreen();
+    if (const char* out = std::getenv("ORVANTA_SHARE_SHEET_PNG")) {
+        if (auto png = gfx::encodePNG(img)) foundation::FileSystem::writeFileAtomically(out, *png);
+    }
+    EXPECT_TRUE(testsupport::pixelNear(img, 187, 100, {120, 0, 0, 255}, 3));    // dimmed
+    EXPECT_TRUE(testsupport::pixelNear(img, 20, 667 - 36, {255, 255, 255, 255}));  // Cancel's panel
+    EXPECT_TRUE(testsupport::pixelNear(img, 20, 667 - 90, {247, 247, 247, 255}, 4));  // the activities'
+    renderer.releaseResources();
+    engine::Director::resetSharedDirector();
 }
