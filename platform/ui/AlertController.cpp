@@ -15,6 +15,7 @@ constexpr double kSheetButtonHeight = 57;
 constexpr double kPadding = 16;
 const Color kPanel{0.97, 0.97, 0.97, 1};
 const Color kDestructive{1, 0.23, 0.19, 1};
+const Color kHairline{0.8, 0.8, 0.8, 1};
 
 ViewController* topmostController() {
     Window* w = Window::keyWindow();
@@ -124,6 +125,16 @@ void AlertController::loadView() {
         }, ControlEventTouchUpInside);
         parent->addSubview(b);
         buttons_[i] = b;
+        // Hairlines part the buttons from the text and from each other.
+        if (parent != panel.get()) return;
+        auto hairline = [&](const Rect& r) {
+            auto line = View::create(r);
+            line->setBackgroundColor(kHairline);
+            line->setUserInteractionEnabled(false);
+            parent->addSubview(line);
+        };
+        hairline({frame.minX(), frame.minY(), frame.size.width, 0.5});
+        if (frame.minX() > 0) hairline({frame.minX(), frame.minY(), 0.5, frame.size.height});
     };
     std::vector<size_t> order = buttonOrder();
     if (sheet) {
