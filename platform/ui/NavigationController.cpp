@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ui/Animator.h"
+#include "platform/ui/LayoutHookView.h"
 #include "platform/ui/Window.h"
 
 namespace ui {
@@ -10,16 +11,6 @@ namespace ui {
 namespace {
 constexpr double kSlideDuration = 0.3;
 }
-
-// Lays the bars and the top view out whenever its size changes.
-class NavigationController::ContainerView : public View {
-public:
-    ContainerView(const Rect& frame, NavigationController& owner) : View(frame), owner_(owner) {}
-    void layoutSubviews() override { owner_.layout(); }
-
-private:
-    NavigationController& owner_;
-};
 
 std::shared_ptr<NavigationController> NavigationController::initWithRootViewController(const ViewControllerPtr& root) {
     auto nav = std::make_shared<NavigationController>();
@@ -49,7 +40,7 @@ ViewController* NavigationController::visibleViewController() const {
 
 void NavigationController::loadView() {
     Window* w = Window::keyWindow();
-    setView(std::make_shared<ContainerView>(w ? w->bounds() : Rect{}, *this));
+    setView(std::make_shared<LayoutHookView>(w ? w->bounds() : Rect{}, [this] { layout(); }));
     view()->addSubview(bar_);
     view()->addSubview(toolbar_);
     if (ViewController* top = topViewController()) view()->insertSubview(top->view(), 0);

@@ -50,7 +50,6 @@ public:
     unsigned supportedInterfaceOrientations() const override;
 
 private:
-    class ContainerView;
     void layout();
     bool inWindow();
     void transition(ViewController* from, ViewController* to, bool forward, bool animated);

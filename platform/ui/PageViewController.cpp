@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/LayoutHookView.h"
 #include "platform/ui/Window.h"
 
 namespace ui {
@@ -55,15 +56,6 @@ struct PageViewController::ScrollHandler : ScrollViewDelegate {
     }
 };
 
-class PageViewController::Container : public View {
-public:
-    Container(const Rect& frame, PageViewController& owner) : View(frame), owner_(owner) {}
-    void layoutSubviews() override { owner_.layout(); }
-
-private:
-    PageViewController& owner_;
-};
-
 PageViewController::PageViewController() {
     handler_ = std::make_shared<ScrollHandler>();
     handler_->owner = this;
@@ -84,7 +76,7 @@ std::vector<ViewControllerPtr> PageViewController::viewControllers() const {
 void PageViewController::loadView() {
     Window* w = Window::keyWindow();
     Rect b = w ? w->bounds() : Rect{};
-    setView(std::make_shared<Container>(b, *this));
+    setView(std::make_shared<LayoutHookView>(b, [this] { layout(); }));
     scroll_ = ScrollView::create({{}, b.size});
     scroll_->setPagingEnabled(true);
     scroll_->setShowsHorizontalScrollIndicator(false);

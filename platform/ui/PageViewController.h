@@ -77,7 +77,6 @@ public:
     void loadView() override;
 
 private:
-    class Container;
     struct ScrollHandler;
     void layout();
     void refreshNeighbours();

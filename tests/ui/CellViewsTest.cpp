@@ -9,38 +9,18 @@
 #include "platform/ui/PageViewController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
+#include "tests/ui/UIFixture.h"
 
 using namespace ui;
 
 namespace {
 
-class CellViews : public testing::Test {
+struct Rows;
+
+class CellViews : public UIWindowTest {
 protected:
-    void SetUp() override {
-        Animator::shared().reset();
-        window_ = Window::create({0, 0, 320, 480});
-        window_->makeKeyAndVisible();
-    }
-    void TearDown() override { Animator::shared().reset(); }
-    void settle() {
-        for (int i = 0; i < 40; ++i) Animator::shared().step(1.0 / 60);
-        window_->layoutIfNeeded();
-    }
-    void tap(Point p) {
-        auto t = std::make_shared<engine::Touch>(3, p);
-        window_->routeTouches(Window::Phase::Began, {t});
-        window_->routeTouches(Window::Phase::Ended, {t});
-    }
-    void drag(std::vector<Point> path) {
-        auto t = std::make_shared<engine::Touch>(4, path.front());
-        window_->routeTouches(Window::Phase::Began, {t});
-        for (size_t i = 1; i < path.size(); ++i) {
-            t->moveTo(path[i]);
-            window_->routeTouches(Window::Phase::Moved, {t});
-        }
-        window_->routeTouches(Window::Phase::Ended, {t});
-    }
-    std::shared_ptr<Window> window_;
+    // A full-window table of the rows, laid out.
+    std::shared_ptr<TableView> table(const std::shared_ptr<Rows>& rows);
 };
 
 struct Grid : CollectionViewDataSource, CollectionViewDelegate {
@@ -76,6 +56,20 @@ struct Rows : TableViewDataSource, TableViewDelegate {
         tv.deselectRowAtIndexPath(p, true);
     }
 };
+
+} // namespace
+
+std::shared_ptr<TableView> CellViews::table(const std::shared_ptr<Rows>& rows) {
+    auto tv = TableView::create({0, 0, 320, 480});
+    tv->registerCell("MyCell", [] { return std::make_shared<TableViewCell>(); });
+    tv->setDataSource(rows);
+    tv->setTableDelegate(rows);
+    window_->addSubview(tv);
+    window_->layoutIfNeeded();
+    return tv;
+}
+
+namespace {
 
 std::vector<std::string> texts(const TableView& tv) {
     std::vector<std::string> r;
@@ -159,13 +153,8 @@ TEST_F(CellViews, UnregisteredIdentifiersAreReportedAndStillGiveCells) {
 }
 
 TEST_F(CellViews, TableRowsInsertDeleteAndReloadInPlace) {
-    auto tv = TableView::create({0, 0, 320, 480});
     auto rows = std::make_shared<Rows>();
-    tv->registerCell("MyCell", [] { return std::make_shared<TableViewCell>(); });
-    tv->setDataSource(rows);
-    tv->setTableDelegate(rows);
-    window_->addSubview(tv);
-    window_->layoutIfNeeded();
+    auto tv = table(rows);
     EXPECT_EQ(texts(*tv), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
     EXPECT_EQ(tv->rectForRowAtIndexPath({0, 2}), (Rect{0, 88, 320, 44}));
 
@@ -193,13 +182,8 @@ TEST_F(CellViews, TableRowsInsertDeleteAndReloadInPlace) {
 }
 
 TEST_F(CellViews, SwipingARowShowsDeleteAndTheButtonCommitsIt) {
-    auto tv = TableView::create({0, 0, 320, 480});
     auto rows = std::make_shared<Rows>();
-    tv->registerCell("MyCell", [] { return std::make_shared<TableViewCell>(); });
-    tv->setDataSource(rows);
-    tv->setTableDelegate(rows);
-    window_->addSubview(tv);
-    window_->layoutIfNeeded();
+    auto tv = table(rows);
     tap({100, 66});
     EXPECT_EQ(rows->log, (std::vector<std::string>{"select b"}));
     EXPECT_FALSE(tv->indexPathForSelectedRow().has_value());   // deselected by the delegate

@@ -13,45 +13,24 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
+#include "tests/ui/UIFixture.h"
 
 using namespace ui;
 
 namespace {
 
-class Widgets : public testing::Test {
+class Widgets : public UIWindowTest {
 protected:
     void SetUp() override {
-        Animator::shared().reset();
-        window_ = Window::create({0, 0, 320, 480});
-        window_->makeKeyAndVisible();
+        UIWindowTest::SetUp();
         root_ = std::make_shared<ViewController>();
         window_->setRootViewController(root_);
-    }
-    void TearDown() override { Animator::shared().reset(); }
-    void settle() {
-        for (int i = 0; i < 40; ++i) Animator::shared().step(1.0 / 60);
-        window_->layoutIfNeeded();
-    }
-    void tap(Point p) {
-        auto t = std::make_shared<engine::Touch>(7, p);
-        window_->routeTouches(Window::Phase::Began, {t});
-        window_->routeTouches(Window::Phase::Ended, {t});
     }
     void tapView(View* v) {
         ASSERT_NE(v, nullptr);
         Rect r = v->convertRectToView(v->bounds(), nullptr);
         tap({r.midX(), r.midY()});
     }
-    void drag(std::vector<Point> path) {
-        auto t = std::make_shared<engine::Touch>(8, path.front());
-        window_->routeTouches(Window::Phase::Began, {t});
-        for (size_t i = 1; i < path.size(); ++i) {
-            t->moveTo(path[i]);
-            window_->routeTouches(Window::Phase::Moved, {t});
-        }
-        window_->routeTouches(Window::Phase::Ended, {t});
-    }
-    std::shared_ptr<Window> window_;
     std::shared_ptr<ViewController> root_;
 };
 
