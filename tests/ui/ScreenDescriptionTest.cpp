@@ -33,7 +33,7 @@ struct Library : ViewController {
     std::shared_ptr<Label> titleLabel;
     std::shared_ptr<Button> doneButton;
     std::shared_ptr<CollectionView> grid;
-    std::shared_ptr<NavigationController> navController;
+    std::weak_ptr<NavigationController> navController;   // it holds this controller
     int done = 0;
     ScreenBindings bindings() {
         ScreenBindings b;
@@ -59,8 +59,8 @@ TEST(ScreenDescriptions, BuildTheViewsAndBindOutletsActionsAndPrototypesByName) 
     foundation::Log::Capture log;
     ViewControllerPtr top = ScreenDescription::instantiate("LibraryViewController", lib, lib->bindings());
     ASSERT_NE(top, nullptr);
-    EXPECT_EQ(top, lib->navController);
-    EXPECT_EQ(lib->navigationController(), lib->navController.get());
+    EXPECT_EQ(top, lib->navController.lock());
+    EXPECT_EQ(lib->navigationController(), top.get());
     EXPECT_EQ(lib->title(), "Projects");
     // What does not bind or parse is reported; the rest is built.
     EXPECT_TRUE(log.contains("no action named \"noSuchAction:\""));
