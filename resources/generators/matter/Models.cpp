@@ -106,13 +106,17 @@ Matter shadeSmoke(const Frame& f, const std::vector<float>& density, const Smoke
             px += sl.sunX * stepPx, py -= sl.sunY * stepPx;
             const int ix = int(px), iy = int(py);
             if (ix < 0 || iy < 0 || ix >= f.w || iy >= f.h) break;
-            tau += std::min(density[size_t(iy) * size_t(f.w) + size_t(ix)], 1.5f) * stepUnits * sl.thickness * 0.4f;
+            tau += std::min(density[size_t(iy) * size_t(f.w) + size_t(ix)], 1.5f) * stepUnits * sl.thickness * 0.25f;
         }
         const float sunlit = std::exp(-tau);
+        // Billows facing the sun catch more of it: the density falls towards it.
+        const int fx = std::clamp(x + int(sl.sunX * stepPx * 1.5f), 0, f.w - 1);
+        const int fy = std::clamp(y - int(sl.sunY * stepPx * 1.5f), 0, f.h - 1);
+        const float facing = clamp01((d - density[size_t(fy) * size_t(f.w) + size_t(fx)]) * 2.5f + 0.5f);
         // Thin edges let light through and glow a little (forward scattering).
         const float edge = std::exp(-d * 2.5f) * 0.25f;
         // Sky light reaches the inside less than the surface.
-        Rgb lit = sl.sun * (sunlit * 0.85f + edge) + sl.sky * (0.75f + 0.25f * sunlit);
+        Rgb lit = sl.sun * (sunlit * (0.45f + 0.9f * facing) + edge) + sl.sky * (0.4f + 0.25f * sunlit + 0.15f * facing);
         lit = lit * sl.albedo + glow(u, v, d);
         const float a = (1 - std::exp(-d * sl.thickness)) * f.window(x, y);
         m.at(x, y) = {Rgb(std::min(lit.r, 1.0f), std::min(lit.g, 1.0f), std::min(lit.b, 1.0f)) * a, a};
@@ -128,7 +132,7 @@ std::vector<float> cloudDensity(const Frame& f, const Noise& n, const std::vecto
         if (shape <= 0) return;
         const float b = n.billow(u * detail, v * detail, 0.5f, 6);
         const float fine = n.fbm(u * detail * 3.1f, v * detail * 3.1f, 4.2f, 3);
-        const float val = shape * (0.55f + turb * (b - 0.45f) * 1.6f) + 0.12f * fine - erode;
+        const float val = shape * (0.4f + turb * (b - 0.4f) * 2.4f) + 0.2f * fine * std::min(shape, 1.0f) - erode;
         d[size_t(y) * size_t(f.w) + size_t(x)] = std::max(val, 0.0f) * 1.4f;
     });
     return d;
@@ -285,7 +289,7 @@ Rendered flame(const Picture& p) {
         const float rise = std::max(t, 0.0f);
         // Advection: the field moves up faster than it spreads; the sway
         // grows with height.
-        const float sway = l.turb * 0.55f * std::pow(rise, 1.2f) * n.fbm(u * 1.3f, t * 1.6f, 0.3f, 3);
+        const float sway = l.turb * 0.8f * std::pow(rise, 1.2f) * n.fbm(u * 1.6f, t * 1.8f, 0.3f, 4);
         const float uw = u + sway;
         float env = 0;
         for (const Tongue& g : tongues) {
@@ -296,10 +300,12 @@ Rendered flame(const Picture& p) {
         }
         const float stretch = t * 3.2f - 1.1f * t * t;
         const float detail = m.fbm(uw * 3.2f, stretch * 2.2f, 1.7f, 5);
-        const float d = env * 1.2f + 0.45f * l.turb * detail - 0.22f - 0.15f * rise + (t < 0 ? t * 8 : 0);
+        const float fine = m.fbm(uw * 9.0f, stretch * 6.0f, 5.1f, 3);
+        const float d = env * 1.2f + 0.75f * l.turb * detail + 0.2f * fine * rise - 0.3f - 0.15f * rise +
+                        (t < 0 ? t * 8 : 0);
         if (l.smoke > 0 && t > 0.35f) {
-            const float spread = halfWidth * (0.3f + 0.45f * t);
-            const float s = smooth(0.35f, 0.6f, t) * smooth(f.ey * 0.95f, f.ey * 0.55f, v) * gauss(uw, spread) *
+            const float spread = halfWidth * (0.2f + 0.3f * t);
+            const float s = smooth(0.35f, 0.6f, t) * smooth(f.ey * 0.8f, f.ey * 0.35f, v) * gauss(uw, spread) *
                             clamp01(0.5f + 0.9f * n.billow(u * 2.5f, t * 2.0f, 3.3f, 5) - 0.45f);
             soot[size_t(y) * size_t(f.w) + size_t(x)] = s * l.smoke;
         }
