@@ -1,9 +1,11 @@
 // Export of a 4096 x 3072 photo with ten different lens flares to JPEG,
 // through the whole export command (launch, install, placement, final
 // render, encode, write), beside the floor: decoding, resizing and encoding
-// the same photo with no effects. Goal: within 3x the floor.
-// Then the peak memory of the program itself doing that export, beside the
-// picture's own pixel size (4096 x 3072 RGBA: 48 MiB). Goal: 6x or less.
+// the same photo with no effects; and the same with ten light and matter
+// pictures (fires, smokes and explosions: the heaviest fill). Goal: within
+// 3x the floor. Then the peak memory of the program itself doing the flare
+// export, beside the picture's own pixel size (4096 x 3072 RGBA: 48 MiB).
+// Goal: 6x or less.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -88,8 +90,12 @@ void runFloor() {
     gfx::Image::releaseRecycledPixels();
 }
 
-ExportCommand::Options exportOptions() {
-    static const std::vector<int> ids = flareIDs();
+// Ten light and matter effects, the largest pictures among them.
+const std::vector<int> kMatterIDs = {1002, 1009, 1015, 1021, 9001, 9006, 9012, 9023, 11001, 700004};
+
+ExportCommand::Options exportOptions(bool matter = false) {
+    static const std::vector<int> flares = flareIDs();
+    const std::vector<int>& ids = matter ? kMatterIDs : flares;
     ExportCommand::Options options;
     options.output = dir().file("export.jpg");
     options.file = photoPath();
@@ -130,14 +136,17 @@ BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond)->UseRealTime();
 struct Pair {
     double floorMs, exportMs;
 };
-std::vector<Pair>& pairs() {
-    static std::vector<Pair> p;
+// By the effects exported: "flares" or "matter".
+std::map<std::string, std::vector<Pair>>& pairs() {
+    static std::map<std::string, std::vector<Pair>> p;
     return p;
 }
 
 void BM_ExportAgainstFloor(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
-    const ExportCommand::Options options = exportOptions();
+    const bool matter = state.range(0) != 0;
+    const ExportCommand::Options options = exportOptions(matter);
+    state.SetLabel(matter ? "matter" : "flares");
     photoPath();
     auto ms = [](Clock::time_point a, Clock::time_point b) {
         return std::chrono::duration<double, std::milli>(b - a).count();
@@ -154,10 +163,10 @@ void BM_ExportAgainstFloor(benchmark::State& state) {
         const auto t2 = Clock::now();
         runFloor();
         const auto t3 = Clock::now();
-        pairs().push_back({(ms(t0, t1) + ms(t2, t3)) / 2, ms(t1, t2)});
+        pairs()[matter ? "matter" : "flares"].push_back({(ms(t0, t1) + ms(t2, t3)) / 2, ms(t1, t2)});
     }
 }
-BENCHMARK(BM_ExportAgainstFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_ExportAgainstFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 // The program's peak resident memory in bytes for one export, or -1. Its
 // high-water mark is read while it runs (the mark of the program alone:
@@ -212,14 +221,13 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     if (!std::getenv("ORVANTA_BUNDLE")) setenv("ORVANTA_BUNDLE", ORVANTA_BENCH_BUNDLE, 1);
     benchmark::RunSpecifiedBenchmarks();
-    std::vector<Pair> p = pairs();
-    if (!p.empty()) {
+    for (auto [kind, p] : pairs()) {
         std::sort(p.begin(), p.end(),
                   [](const Pair& a, const Pair& b) { return a.exportMs / a.floorMs < b.exportMs / b.floorMs; });
         const Pair& median = p[p.size() / 2];
-        std::printf("export %.0f ms, floor %.0f ms: %.2fx the floor (median of %zu, %.2fx to %.2fx; goal: 3x or "
-                    "less)\n",
-                    median.exportMs, median.floorMs, median.exportMs / median.floorMs, p.size(),
+        std::printf("export with %s %.0f ms, floor %.0f ms: %.2fx the floor (median of %zu, %.2fx to %.2fx; goal: "
+                    "3x or less)\n",
+                    kind.c_str(), median.exportMs, median.floorMs, median.exportMs / median.floorMs, p.size(),
                     p.front().exportMs / p.front().floorMs, p.back().exportMs / p.back().floorMs);
     }
     reportPeakMemory();

@@ -20,7 +20,7 @@ RecipeBook::RecipeBook(std::initializer_list<std::span<const Recipe>> families) 
 }
 
 const RecipeBook& RecipeBook::program() {
-    static const RecipeBook book{lensFlareRecipes()};
+    static const RecipeBook book{lensFlareRecipes(), matterRecipes()};
     return book;
 }
 

@@ -33,3 +33,4 @@ private:
 
 // Families of the program's recipes.
 std::span<const Recipe> lensFlareRecipes();
+std::span<const Recipe> matterRecipes();
