@@ -160,7 +160,10 @@ std::string SessionManager::sessionFolder() const { return localRoot_.value_or("
 
 std::string SessionManager::imagePath() const { return sessionFolder() + "/" + kImageFileName; }
 
-void SessionManager::initLocalRoot() { localRoot_ = foundation::Paths::documentsDirectory(); }
+void SessionManager::initLocalRoot() {
+    // A store that only reads makes no folder.
+    localRoot_ = readOnly_ ? foundation::Paths::orvantaHome() + "/Documents" : foundation::Paths::documentsDirectory();
+}
 
 void SessionManager::initSession() {
     initLocalRoot();
