@@ -193,7 +193,7 @@ void AppDelegate::applicationDidReceiveMemoryWarning() { engine::Director::share
 
 void AppDelegate::applicationWillTerminate() {
     // The session photo reaches the disk before the process ends.
-    session().waitForImageWrite();
+    session().waitForWrites();
     session().synchronize();
     // The scenes go with the launch that made them.
     engine::Director::sharedDirector().stopAnimation();

@@ -43,10 +43,10 @@ SessionManager::ImagePtr readImage(const std::string& path) {
 bool writePhoto(const gfx::Image& image, const std::string& path) {
     std::optional<gfx::Bytes> png;
     if (image.orientation() == gfx::OrientationUp) {
-        png = gfx::encodePNG(image);
+        png = gfx::encodePNG(image, gfx::PNGPacking::FastToEncode);
     } else {
         const Size shown = image.orientedPixelSize();
-        png = gfx::encodePNG(gfx::resizeImageToFit(image, shown, gfx::Quality::High));
+        png = gfx::encodePNG(gfx::resizeImageToFit(image, shown, gfx::Quality::High), gfx::PNGPacking::FastToEncode);
     }
     if (!png) return false;
     auto& hook = writeHook();
@@ -78,10 +78,20 @@ struct SessionManager::Writer : std::enable_shared_from_this<Writer> {
         foundation::RunLoop* loop = nullptr;
     };
 
+    // The archives of one save, made from a snapshot of the records and
+    // stroke lists taken on the main thread.
+    struct ArchiveJob {
+        std::shared_ptr<TZImageProperties> properties;
+        std::optional<EffectLayers> layers;
+        UserDefaults* defaults = nullptr;
+    };
+
     std::mutex mutex;
     std::condition_variable changed;
+    std::optional<ArchiveJob> pendingArchives;
     std::optional<Job> pending;
     bool busy = false;
+    bool archiving = false;
     bool stopping = false;
     std::vector<bool> results;          // finished, not applied yet
     SessionManager* owner = nullptr;    // main thread only
@@ -94,7 +104,18 @@ struct SessionManager::Writer : std::enable_shared_from_this<Writer> {
     void run() {
         std::unique_lock<std::mutex> lock(mutex);
         for (;;) {
-            changed.wait(lock, [&] { return stopping || pending; });
+            changed.wait(lock, [&] { return stopping || pending || pendingArchives; });
+            if (pendingArchives) {
+                ArchiveJob archives = std::move(*pendingArchives);
+                pendingArchives.reset();
+                busy = archiving = true;
+                lock.unlock();
+                storeArchives(archives);
+                lock.lock();
+                busy = archiving = false;
+                changed.notify_all();
+                continue;
+            }
             if (!pending) return;
             Job job = std::move(*pending);
             pending.reset();
@@ -121,9 +142,17 @@ struct SessionManager::Writer : std::enable_shared_from_this<Writer> {
         }
     }
 
+    static void storeArchives(const ArchiveJob& job) {
+        job.defaults->setObject(foundation::PlistValue(SessionArchive::archiveImageProperties(job.properties)),
+                                kImagePropertiesKey);
+        if (job.layers)
+            job.defaults->setObject(foundation::PlistValue(SessionArchive::archiveEffectLayers(job.layers)),
+                                    kEffectLayersKey);
+    }
+
     void waitIdle() {
         std::unique_lock<std::mutex> lock(mutex);
-        changed.wait(lock, [&] { return !busy && !pending; });
+        changed.wait(lock, [&] { return !busy && !pending && !pendingArchives; });
     }
 
     void stop() {
@@ -237,28 +266,43 @@ void SessionManager::applyWriteResults() {
     if (!results.empty()) imageStored_ = sessionAvailable_ = results.back();
 }
 
-void SessionManager::waitForImageWrite() {
+void SessionManager::waitForWrites() {
     writer_->waitIdle();
     applyWriteResults();
 }
 
 void SessionManager::save() {
     if (readOnly_ || !localRoot_) return;
-    UserDefaults& defaults = UserDefaults::standardUserDefaults();
-    defaults.setObject(foundation::PlistValue(SessionArchive::archiveImageProperties(imageProperties_)),
-                       kImagePropertiesKey);
     // The array is dropped after each save; a save without one stores what
     // the editor holds, never an archive of no array over the layers.
     if (!effectLayers_ && editorLayers_) effectLayers_ = editorLayers_();
-    if (effectLayers_)
-        defaults.setObject(foundation::PlistValue(SessionArchive::archiveEffectLayers(effectLayers_)),
-                           kEffectLayersKey);
-    else
-        ORV_LOG("Session save: no effect layers at hand; the stored layers are kept");
+    if (!effectLayers_) ORV_LOG("Session save: no effect layers at hand; the stored layers are kept");
+    // Archived on the writer thread from copies of the records and the
+    // committed strokes (which no edit changes).
+    Writer::ArchiveJob job;
+    job.defaults = &UserDefaults::standardUserDefaults();
+    job.properties = imageProperties_ ? imageProperties_->getCopy() : nullptr;
+    if (effectLayers_) {
+        job.layers.emplace();
+        for (const TZEffectLayerPtr& layer : *effectLayers_)
+            if (layer && layer->elementProperties())
+                job.layers->push_back(std::make_shared<SessionArchive::StoredEffectLayer>(
+                    layer->elementProperties()->getCopy(), layer->brushDataArray()));
+    }
     effectLayers_.reset();
+    {
+        std::lock_guard<std::mutex> lock(writer_->mutex);
+        writer_->pendingArchives = std::move(job);
+    }
+    writer_->changed.notify_all();
 }
 
 void SessionManager::synchronize() {
     if (readOnly_) return;
+    // The archives under way first; the photo may still be writing.
+    {
+        std::unique_lock<std::mutex> lock(writer_->mutex);
+        writer_->changed.wait(lock, [&] { return !writer_->pendingArchives && !writer_->archiving; });
+    }
     UserDefaults::standardUserDefaults().synchronize();
 }

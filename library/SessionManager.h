@@ -8,7 +8,8 @@
 // The photo is encoded and written on a thread of the store's own, to a
 // temporary file renamed over the old one, so that the editor never waits
 // for it and a write cut short leaves the previous photo; the flag is set
-// once the new photo is in place. Everything else runs on the main thread.
+// once the new photo is in place. The archives are made on that thread too,
+// from copies taken at the save; synchronize() waits for them.
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -47,7 +48,7 @@ public:
     static void resetCurrentSession();
 
     SessionManager();
-    // Waits for the photo write under way.
+    // Finishes the writes under way.
     ~SessionManager();
     SessionManager(const SessionManager&) = delete;
     SessionManager& operator=(const SessionManager&) = delete;
@@ -55,16 +56,17 @@ public:
     void initSession();
     void load();
     // Starts writing `image` (in the background); the flags follow when the
-    // write has finished (see waitForImageWrite).
+    // write has finished (see waitForWrites).
     void saveImage();
     void save();
     void initLocalRoot();
     // Synchronises the user defaults.
     void synchronize();
 
-    // Blocks until no photo write is pending, then applies the results of
-    // those that finished (on the calling thread, which must be the main one).
-    void waitForImageWrite();
+    // Blocks until no photo or archive write is pending, then applies the
+    // results of those that finished (on the calling thread, which must be
+    // the main one).
+    void waitForWrites();
 
     // A store that reads and never writes: saveImage, save and synchronize
     // do nothing (the headless export).

@@ -56,7 +56,7 @@ protected:
         s.initSession();
         s.setImage(solidImage(300, 200, 20, 40, 220, 255));
         s.saveImage();
-        s.waitForImageWrite();
+        s.waitForWrites();
         s.setImageProperties(std::make_shared<TZImageProperties>());
         s.setEffectLayers(SessionManager::EffectLayers{});
         s.save();

@@ -72,7 +72,7 @@ protected:
     // The process ends: the photo written, the defaults on disk.
     void endLaunch() {
         if (!app_) return;
-        SessionManager::currentSession().waitForImageWrite();
+        SessionManager::currentSession().waitForWrites();
         SessionManager::currentSession().synchronize();
         app_->setMainLayer(nullptr);
         AppDelegate::install(&hub_);
@@ -117,7 +117,7 @@ TEST_F(LaunchPathsTest, FirstPhotoAcrossLaunches) {
     // First launch ever: the start photo, which becomes the session.
     ASSERT_TRUE(launch(std::nullopt));
     EXPECT_EQ(canvas_->mainImage()->outputSize(), (Size{2048, 1536}));
-    SessionManager::currentSession().waitForImageWrite();
+    SessionManager::currentSession().waitForWrites();
     EXPECT_EQ(photoGreen(), 200);
     editAndSave();
     endLaunch();
@@ -146,7 +146,7 @@ TEST_F(LaunchPathsTest, FirstPhotoAcrossLaunches) {
     ASSERT_TRUE(launch(pictureFile("photo.png", 99)));
     EXPECT_EQ(slotEffects(), kNoEffects);
     EXPECT_EQ(canvas_->mainImage()->outputSize(), (Size{1536, 2048}));
-    SessionManager::currentSession().waitForImageWrite();
+    SessionManager::currentSession().waitForWrites();
     EXPECT_EQ(photoGreen(), 99);
     editAndSave();
     endLaunch();

@@ -49,7 +49,7 @@ protected:
     void saveSession(SessionManager& s, uint8_t seed, std::vector<TZEffectLayerPtr> layers) {
         s.setImage(photo(8, 6, seed));
         s.saveImage();
-        s.waitForImageWrite();
+        s.waitForWrites();
         auto p = std::make_shared<TZImageProperties>();
         p->lensFilterTypeID = 12;
         s.setImageProperties(p);
@@ -103,11 +103,13 @@ TEST_F(SessionManagerTest, SecondSaveInARowKeepsTheEditorsLayers) {
     // No layers in memory now: with a source it stores the editor's, without
     // one it leaves the stored archive alone.
     s->save();
+    s->waitForWrites();
     auto kept = SessionArchive::unarchiveEffectLayers(*defaults().dataForKey(SessionManager::kEffectLayersKey), "t");
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->size(), 2u);
     s->setEditorLayersSource([] { return SessionManager::EffectLayers{layer(6010, 0)}; });
     s->save();
+    s->waitForWrites();
     auto fromEditor = SessionArchive::unarchiveEffectLayers(*defaults().dataForKey(SessionManager::kEffectLayersKey), "t");
     ASSERT_TRUE(fromEditor);
     ASSERT_EQ(fromEditor->size(), 1u);
@@ -115,6 +117,7 @@ TEST_F(SessionManagerTest, SecondSaveInARowKeepsTheEditorsLayers) {
     // An emptied editor stores an empty array, which restores no layers.
     s->setEffectLayers(SessionManager::EffectLayers{});
     s->save();
+    s->waitForWrites();
     auto empty = SessionArchive::unarchiveEffectLayers(*defaults().dataForKey(SessionManager::kEffectLayersKey), "t");
     ASSERT_TRUE(empty);
     EXPECT_TRUE(empty->empty());
@@ -130,7 +133,7 @@ TEST_F(SessionManagerTest, PhotoWriteCutShortLeavesThePreviousSessionReadable) {
             SessionManager::setWriteHookForTesting([stage](SessionManager::WriteStage at) { return at != stage; });
             s->setImage(photo(8, 6, 99));
             s->saveImage();
-            s->waitForImageWrite();
+            s->waitForWrites();
             EXPECT_FALSE(s->imageStored());
             SessionManager::setWriteHookForTesting({});
         }
@@ -141,7 +144,7 @@ TEST_F(SessionManagerTest, PhotoWriteCutShortLeavesThePreviousSessionReadable) {
         // The next good write replaces the leftover temporary file.
         next->setImage(photo(8, 6, 77));
         next->saveImage();
-        next->waitForImageWrite();
+        next->waitForWrites();
         EXPECT_TRUE(next->imageStored());
         EXPECT_FALSE(FileSystem::fileExists(photoPath() + ".partial"));
     }
@@ -155,7 +158,7 @@ TEST_F(SessionManagerTest, FailedPhotoWriteLeavesTheFlagUnset) {
     foundation::Log::Capture log;
     s->setImage(photo(4, 4, 3));
     s->saveImage();
-    s->waitForImageWrite();
+    s->waitForWrites();
     EXPECT_FALSE(s->imageStored());
     EXPECT_FALSE(s->sessionAvailable());
     EXPECT_FALSE(defaults().boolForKey(SessionManager::kSessionAvailableKey));
@@ -224,7 +227,7 @@ TEST_F(SessionManagerTest, StoreWithoutRootOrReadOnlyWritesNothing) {
     noRoot.setImage(photo(4, 4, 1));
     noRoot.saveImage();
     noRoot.save();
-    noRoot.waitForImageWrite();
+    noRoot.waitForWrites();
 
     auto readOnly = std::make_unique<SessionManager>();
     readOnly->setReadOnly(true);
@@ -233,7 +236,7 @@ TEST_F(SessionManagerTest, StoreWithoutRootOrReadOnlyWritesNothing) {
     readOnly->saveImage();
     readOnly->save();
     readOnly->synchronize();
-    readOnly->waitForImageWrite();
+    readOnly->waitForWrites();
 
     EXPECT_FALSE(FileSystem::fileExists(photoPath()));
     EXPECT_TRUE(defaults().objectForKey(SessionManager::kImagePropertiesKey).isNone());
