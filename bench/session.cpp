@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <png.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +24,26 @@ namespace {
 
 constexpr int kLayers = 10, kStrokes = 20, kPoints = 100;
 constexpr int kWidth = 4096, kHeight = 3072;
+
+// Mean wall time per iteration of each measured part, for the summary.
+std::map<std::string, double>& milliseconds() {
+    static std::map<std::string, double> m;
+    return m;
+}
+
+// Adds the wall time of its scope to `total`.
+struct Stopwatch {
+    explicit Stopwatch(double& total) : total_(total), start_(std::chrono::steady_clock::now()) {}
+    ~Stopwatch() {
+        total_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
+    }
+    double& total_;
+    std::chrono::steady_clock::time_point start_;
+};
+
+void record(const char* name, double total, const benchmark::State& state) {
+    if (state.iterations() > 0) milliseconds()[name] = total / double(state.iterations());
+}
 
 SessionManager::EffectLayers makeLayers() {
     SessionManager::EffectLayers layers;
@@ -83,28 +104,41 @@ void SaveTenLayerArchives(benchmark::State& state) {
     const SessionManager::EffectLayers layers = makeLayers();
     // The main thread's part; the archives are made on the writer thread
     // (waited for outside the timing).
+    double total = 0;
     for (auto _ : state) {
-        h.session.setEffectLayers(layers);
-        h.session.save();
+        {
+            Stopwatch watch(total);
+            h.session.setEffectLayers(layers);
+            h.session.save();
+        }
         state.PauseTiming();
         h.session.waitForWrites();
         state.ResumeTiming();
     }
+    record("save", total, state);
 }
 
 void MakeTenLayerArchives(benchmark::State& state) {
     const SessionManager::EffectLayers layers = makeLayers();
-    for (auto _ : state) benchmark::DoNotOptimize(SessionArchive::archiveEffectLayers(layers));
+    double total = 0;
+    for (auto _ : state) {
+        Stopwatch watch(total);
+        benchmark::DoNotOptimize(SessionArchive::archiveEffectLayers(layers));
+    }
+    record("archive", total, state);
 }
 
 void WriteSessionPhoto(benchmark::State& state) {
     Home h;
     auto image = std::make_shared<const gfx::Image>(photo());
+    double total = 0;
     for (auto _ : state) {
+        Stopwatch watch(total);
         h.session.setImage(image);
         h.session.saveImage();
         h.session.waitForWrites();
     }
+    record("photo", total, state);
     if (!h.session.imageStored()) state.SkipWithError("the photo was not written");
 }
 
@@ -112,7 +146,9 @@ void PngLevel6Reference(benchmark::State& state) {
     const gfx::Image& img = photo();
     std::vector<uint8_t> rgb(size_t(kWidth) * kHeight * 3);
     for (size_t i = 0, o = 0; i < img.byteCount(); i += 4, o += 3) std::memcpy(&rgb[o], img.data() + i, 3);
+    double total = 0;
     for (auto _ : state) {
+        Stopwatch watch(total);
         std::vector<uint8_t> out;
         png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
         png_infop info = png_create_info_struct(png);
@@ -137,6 +173,7 @@ void PngLevel6Reference(benchmark::State& state) {
         png_destroy_write_struct(&png, &info);
         benchmark::DoNotOptimize(out.data());
     }
+    record("level6", total, state);
 }
 
 BENCHMARK(SaveTenLayerArchives)->Unit(benchmark::kMillisecond)->Iterations(20);
@@ -144,38 +181,17 @@ BENCHMARK(MakeTenLayerArchives)->Unit(benchmark::kMillisecond);
 BENCHMARK(WriteSessionPhoto)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(PngLevel6Reference)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (auto& r : runs)
-            if (r.run_type == Run::RT_Iteration) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        auto time = [&](const char* prefix) {
-            for (auto& [name, t] : times_)
-                if (name.rfind(prefix, 0) == 0) return t;
-            return 0.0;
-        };
-        const double archives = time("SaveTenLayerArchives"), written = time("WriteSessionPhoto"),
-                     level6 = time("PngLevel6Reference");
-        std::printf("ten layer archives saved: %.2f ms on the main thread (goal <= 10 ms); made on the writer: %.2f ms\n",
-                    archives, time("MakeTenLayerArchives"));
-        std::printf("session photo %d x %d written: %.0f ms (goal <= 500 ms); PNG at level 6: %.0f ms; ratio %.2f\n",
-                    kWidth, kHeight, written, level6, written > 0 ? level6 / written : 0.0);
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    auto ms = [](const char* name) { return milliseconds().count(name) ? milliseconds()[name] : 0.0; };
+    const double written = ms("photo"), level6 = ms("level6");
+    std::printf("ten layer archives saved: %.2f ms on the main thread (goal <= 10 ms); made on the writer: %.2f ms\n",
+                ms("save"), ms("archive"));
+    std::printf("session photo %d x %d written: %.0f ms (goal <= 500 ms); PNG at level 6: %.0f ms; ratio %.2f\n",
+                kWidth, kHeight, written, level6, written > 0 ? level6 / written : 0.0);
     return 0;
 }
