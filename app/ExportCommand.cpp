@@ -266,7 +266,7 @@ int ExportCommand::run(const Options& options, std::string& error) {
     if (options.seed) foundation::RandomSource::shared().seed(*options.seed);
     if (photo) {
         hub.setMainImage(std::move(*photo));
-    } else if (!hub.setStartImage()) {
+    } else if (!launch->installLaunchPhoto()) {
         error = "the start photo cannot be loaded" + lastLine(log);
         return 1;
     }

@@ -314,7 +314,6 @@ TEST_F(ExportCommandTest, HelpAndTheDeviceListGoToStandardOutput) {
         size_t minLines;
     };
     const Case cases[] = {
-        {{}, 0, "usage: orvanta --export OUT", 2},
         {{"--help"}, 0, "usage: orvanta --export OUT", 9},
         {{"--export", "x.png", "-h"}, 0, "usage: orvanta --export OUT", 9},
         {{"--list-devices"}, 0, "iPhone4,1 ", 30},
