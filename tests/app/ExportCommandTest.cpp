@@ -337,8 +337,8 @@ TEST_F(ExportCommandTest, HelpAndTheDeviceListGoToStandardOutput) {
     EXPECT_NE(std::find_if(devices.outputLines.begin(), devices.outputLines.end(),
                            [](const std::string& l) { return l.rfind("iPad7,5 ", 0) == 0; }),
               devices.outputLines.end());
-    // Arguments without --export: the usage on standard error.
-    Outcome stray = run({file("photo.png")});
+    // An unknown option without --export: the usage on standard error.
+    Outcome stray = run({"--bogus"});
     EXPECT_EQ(stray.status, 1);
     EXPECT_TRUE(stray.outputLines.empty());
     ASSERT_FALSE(stray.errorLines.empty());
