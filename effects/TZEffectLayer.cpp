@@ -27,6 +27,13 @@ GLint boxValue(double v) {
     return static_cast<GLint>(v);
 }
 
+// One brush event to one element; bokeh discs take it as their own message.
+void sendDab(Element& element, Point point, float viewScale, int32_t maskMode, bool eraseMode, float brushSize,
+             float brushOpacity) {
+    element.setMaskPosition(point, viewScale, maskMode, eraseMode, brushSize, brushOpacity);
+    if (auto* bokeh = dynamic_cast<Bokeh*>(&element)) bokeh->maskTouch(point, maskMode, eraseMode);
+}
+
 } // namespace
 
 // ---- Catalogue ----
@@ -386,8 +393,7 @@ void TZEffectLayer::setMaskPosition(Point point, float viewScale, int32_t maskMo
                                     float brushOpacity, float brushRotation) {
     (void)brushRotation;
     forEachElement([&](Element& element) {
-        element.setMaskPosition(point, viewScale, maskMode, eraseMode, brushSize, brushOpacity);
-        if (auto* bokeh = dynamic_cast<Bokeh*>(&element)) bokeh->maskTouch(point, maskMode, eraseMode);
+        sendDab(element, point, viewScale, maskMode, eraseMode, brushSize, brushOpacity);
     });
 }
 

@@ -176,7 +176,7 @@ protected:
     // the orientation gives none.
     bool photoBox(bool tablet, const TZEffectLayerHost& host, int box[4]) const;
     void visitClipped(bool tablet);
-    // The stroke's dabs sent to the elements, then the elements' touchEnd.
+    // The stroke's dabs sent to every element (no touchEnd).
     void replayStroke(const BrushData& stroke);
     // Light position, scale and rotation of the effect.
     struct Placement {
