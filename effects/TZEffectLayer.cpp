@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "effects/Bokeh.h"
 #include "effects/TZEffectDefinitions.h"
 #include "effects/TZEffectFactory.h"
 #include "platform/engine/Director.h"
@@ -26,6 +27,13 @@ GLint boxValue(double v) {
     if (v <= lo) return std::numeric_limits<GLint>::min();
     if (v >= hi) return std::numeric_limits<GLint>::max();
     return static_cast<GLint>(v);
+}
+
+// One brush event to one element; bokeh discs take it as their own message.
+void sendDab(Element& element, Point point, float viewScale, int32_t maskMode, bool eraseMode, float brushSize,
+             float brushOpacity) {
+    element.setMaskPosition(point, viewScale, maskMode, eraseMode, brushSize, brushOpacity);
+    if (auto* bokeh = dynamic_cast<Bokeh*>(&element)) bokeh->maskTouch(point, maskMode, eraseMode);
 }
 
 } // namespace
@@ -380,3 +388,186 @@ void TZEffectLayer::setScale(float s) {
 }
 
 void TZEffectLayer::deviceOrientationChanged() { setClippingRegion(clippingRegion()); }
+
+// ---- Mask strokes ----
+
+void TZEffectLayer::touchStart() {
+    forEachElement([](Element& element) { element.touchStart(); });
+}
+
+void TZEffectLayer::maskStart(Point point, float viewScale) {
+    brushStroke_ = BrushData::initBrushProperties(point, viewScale, maskMode_, eraseMode_, maskBrushSize_,
+                                                  maskBrushOpacity_);
+    const Placement now = placement();
+    brushStroke_->hasPlacement = true;
+    brushStroke_->placementLight = now.light;
+    brushStroke_->placementScale = now.scale;
+    brushStroke_->placementRotation = now.rotation;
+    maskSet(point, viewScale);
+    brushDataUndoArray_.clear();
+}
+
+void TZEffectLayer::maskSet(Point point, float viewScale) {
+    if (brushStroke_) brushStroke_->points.push_back(point);
+    setMaskPosition(point, viewScale, maskMode_, eraseMode_, maskBrushSize_, maskBrushOpacity_, 0);
+}
+
+void TZEffectLayer::touchEnd() {
+    maskEnd();
+    forEachElement([](Element& element) { element.touchEnd(); });
+}
+
+void TZEffectLayer::maskEnd() {
+    if (!brushStroke_) return;
+    brushDataArray_.push_back(std::move(brushStroke_));
+    brushStroke_.reset();
+}
+
+void TZEffectLayer::setMaskPosition(Point point, float viewScale, int32_t maskMode, bool eraseMode, float brushSize,
+                                    float brushOpacity, float brushRotation) {
+    (void)brushRotation;
+    forEachElement([&](Element& element) {
+        sendDab(element, point, viewScale, maskMode, eraseMode, brushSize, brushOpacity);
+    });
+}
+
+void TZEffectLayer::hideMaskCursor() {
+    forEachElement([](Element& element) { element.hideMaskCursor(); });
+}
+
+void TZEffectLayer::undoMask() {
+    if (brushDataArray_.empty()) return;
+    brushDataUndoArray_.push_back(std::move(brushDataArray_.back()));
+    brushDataArray_.pop_back();
+    drawMask();
+}
+
+void TZEffectLayer::redoMask() {
+    if (brushDataUndoArray_.empty()) return;
+    brushDataArray_.push_back(std::move(brushDataUndoArray_.back()));
+    brushDataUndoArray_.pop_back();
+    drawMask();
+}
+
+bool TZEffectLayer::canUndo() {
+    canUndo_ = !brushDataArray_.empty();
+    return canUndo_;
+}
+
+bool TZEffectLayer::canRedo() {
+    canRedo_ = !brushDataUndoArray_.empty();
+    return canRedo_;
+}
+
+void TZEffectLayer::maskReset() {
+    forEachElement([](Element& element) { element.maskReset(); });
+    clearBrushData();
+    // A stroke under way goes on from here, without its dabs from before.
+    if (brushStroke_) brushStroke_->points.clear();
+}
+
+void TZEffectLayer::maskResetImage() {
+    forEachElement([](Element& element) { element.maskReset(); });
+}
+
+void TZEffectLayer::clearBrushData() {
+    brushDataArray_.clear();
+    brushDataUndoArray_.clear();
+}
+
+TZEffectLayer::Placement TZEffectLayer::placement() const {
+    return {getEffectPosition(), getCustomScale(), getCustomRotation()};
+}
+
+void TZEffectLayer::applyPlacement(const Placement& to) {
+    if (getCustomScale() != to.scale) setCustomScale(to.scale);
+    if (getCustomRotation() != to.rotation) setCustomRotation(to.rotation);
+    setEffectPosition(to.light);
+}
+
+void TZEffectLayer::replayStroke(const BrushData& stroke) {
+    for (const Point& point : stroke.points)
+        setMaskPosition(point, stroke.viewScale, stroke.maskMode, stroke.eraseMode, stroke.brushSize,
+                        stroke.brushOpacity, 0);
+}
+
+void TZEffectLayer::drawMask() {
+    // Held back, so that ending the replayed strokes cannot commit it.
+    std::shared_ptr<BrushData> pending = std::move(brushStroke_);
+    brushStroke_.reset();
+    maskResetImage();
+    // The first replayed dab joins no point of the stroke under way.
+    touchStart();
+
+    // Each stroke lands where it was painted: the effect is put back where it
+    // was for the stroke's dabs, then returned. The elements' own scale and
+    // angle are kept to be given back exactly.
+    const Placement now = placement();
+    struct Kept {
+        std::shared_ptr<TZElementProperties> e;
+        float scale, angle;
+    };
+    std::vector<Kept> kept;
+    forEachElement([&](Element& element) {
+        if (element.e()) kept.push_back({element.e(), element.e()->scaleXY, element.e()->angle});
+    });
+
+    Placement applied = now;
+    const BrushList strokes = brushDataArray_;
+    for (const auto& stroke : strokes) {
+        if (!stroke) continue;
+        const Placement want = stroke->hasPlacement
+                                   ? Placement{stroke->placementLight, stroke->placementScale, stroke->placementRotation}
+                                   : now;
+        if (!(want == applied)) {
+            applyPlacement(want);
+            applied = want;
+        }
+        replayStroke(*stroke);
+        touchEnd();
+    }
+    if (!(applied == now)) {
+        if (applied.scale != now.scale || applied.rotation != now.rotation) {
+            elementProperties_->scaleXY = now.scale;
+            elementProperties_->angle = now.rotation;
+            for (const Kept& k : kept) {
+                k.e->scaleXY = k.scale;
+                k.e->angle = k.angle;
+            }
+            forEachElement([](Element& element) {
+                if (element.e()) element.setElementProperties(*element.e());
+            });
+        }
+        setEffectPosition(now.light);
+    }
+
+    if (pending) {
+        touchStart();
+        replayStroke(*pending);
+        brushStroke_ = std::move(pending);
+    }
+}
+
+void TZEffectLayer::restoreMask(const BrushList& strokes) {
+    brushDataArray_ = strokes;
+    drawMask();
+}
+
+// ---- Archive ----
+
+void TZEffectLayer::encodeWithCoder(foundation::KeyedArchiver& coder) const {
+    coder.encodeObject(elementProperties_, "elementProperties");
+    coder.encodeArrayOfObjects(brushDataArray_, "brushDataArray");
+}
+
+std::shared_ptr<TZEffectLayer> TZEffectLayer::initWithCoder(foundation::KeyedUnarchiver& coder) {
+    auto record = coder.decodeObjectOfClass<TZElementProperties>("elementProperties");
+    if (!record) {
+        ORV_LOG("TZEffectLayer: archived layer without its element properties");
+        return nullptr;
+    }
+    auto layer = std::make_shared<TZEffectLayer>();
+    layer->elementProperties_ = std::move(record);
+    layer->brushDataArray_ = coder.decodeArrayOfObjects<BrushData>("brushDataArray").value_or(BrushList{});
+    return layer;
+}
