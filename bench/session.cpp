@@ -59,7 +59,7 @@ SessionManager::EffectLayers makeLayers() {
                 stroke->points.emplace_back(start.x + std::cos(p * 0.05) * p, start.y + std::sin(p * 0.05) * p);
             strokes.push_back(stroke);
         }
-        layers.push_back(std::make_shared<SessionArchive::StoredEffectLayer>(record, strokes));
+        layers.push_back(TZEffectLayer::stored(record, strokes));
     }
     return layers;
 }

@@ -566,8 +566,12 @@ std::shared_ptr<TZEffectLayer> TZEffectLayer::initWithCoder(foundation::KeyedUna
         ORV_LOG("TZEffectLayer: archived layer without its element properties");
         return nullptr;
     }
+    return stored(std::move(record), coder.decodeArrayOfObjects<BrushData>("brushDataArray").value_or(BrushList{}));
+}
+
+std::shared_ptr<TZEffectLayer> TZEffectLayer::stored(std::shared_ptr<TZElementProperties> record, BrushList strokes) {
     auto layer = std::make_shared<TZEffectLayer>();
     layer->elementProperties_ = std::move(record);
-    layer->brushDataArray_ = coder.decodeArrayOfObjects<BrushData>("brushDataArray").value_or(BrushList{});
+    layer->brushDataArray_ = std::move(strokes);
     return layer;
 }

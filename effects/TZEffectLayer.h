@@ -174,6 +174,8 @@ public:
     const char* archiveClassName() const override { return kArchiveClassName; }
     void encodeWithCoder(foundation::KeyedArchiver& coder) const override;
     static std::shared_ptr<TZEffectLayer> initWithCoder(foundation::KeyedUnarchiver& coder);
+    // A layer carrying only a record and strokes, as a decoded one does.
+    static std::shared_ptr<TZEffectLayer> stored(std::shared_ptr<TZElementProperties> record, BrushList strokes);
 
     // Applies f to every element child, in child order.
     template <class F>

@@ -13,12 +13,6 @@
 
 namespace SessionArchive {
 
-// The layer as decoded from an archive.
-class StoredEffectLayer : public TZEffectLayer {
-public:
-    StoredEffectLayer(std::shared_ptr<TZElementProperties> record, BrushList strokes);
-};
-
 foundation::Bytes archiveImageProperties(const std::shared_ptr<TZImageProperties>& properties);
 // None (logged with `what`) when the data is no archive of a record.
 std::shared_ptr<TZImageProperties> unarchiveImageProperties(const foundation::Bytes& data, const char* what);

@@ -286,7 +286,7 @@ void SessionManager::save() {
         job.layers.emplace();
         for (const TZEffectLayerPtr& layer : *effectLayers_)
             if (layer && layer->elementProperties())
-                job.layers->push_back(std::make_shared<SessionArchive::StoredEffectLayer>(
+                job.layers->push_back(TZEffectLayer::stored(
                     layer->elementProperties()->getCopy(), layer->brushDataArray()));
     }
     effectLayers_.reset();

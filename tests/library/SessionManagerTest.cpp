@@ -33,7 +33,7 @@ TZEffectLayerPtr layer(float effectID, int strokes) {
     }
     auto record = std::make_shared<TZElementProperties>();
     record->effectID = effectID;
-    return std::make_shared<SessionArchive::StoredEffectLayer>(record, list);
+    return TZEffectLayer::stored(record, list);
 }
 
 class SessionManagerTest : public LibraryFixture {
