@@ -10,10 +10,14 @@
 #include "effects/TZEffectFactory.h"
 #include "effects/TZEffectLayer.h"
 #include "effects/TZImage.h"
+#include "library/QLNVersionTracking.h"
+#include "library/SessionManager.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Scene.h"
+#include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/graphics/ImageResize.h"
 
@@ -83,9 +87,144 @@ std::string AppDelegate::getDefaultFont() const {
     return "Avenir Light";
 }
 
-void AppDelegate::updateSessionState() {}
+void AppDelegate::setNewImageMetaData(const std::optional<foundation::PlistValue::Dictionary>& metaData) {
+    imageMetaData_.reset();
+    if (metaData) imageMetaData_ = *metaData;
+    else setDefaultImageMetaData();
+}
 
-void AppDelegate::setMainImage(gfx::Image image) { restoreMainImage(std::move(image)); }
+SessionManager& AppDelegate::session() const { return session_ ? *session_ : SessionManager::currentSession(); }
+
+void AppDelegate::updateSessionState() {
+    MainLayer* layer = mainLayer_.get();
+    TZImagePtr photo = layer ? layer->mainImage() : nullptr;
+    if (!photo) return;
+    SessionManager& s = session();
+    if (photo->ip()) s.setImageProperties(photo->ip());
+    s.setEffectLayers(layer->getEffectLayersData());
+    s.save();
+}
+
+void AppDelegate::setMainImage(gfx::Image image) {
+    SessionManager& s = session();
+    if (s.readOnly()) {
+        restoreMainImage(std::move(image));
+        return;
+    }
+    auto shared = std::make_shared<const gfx::Image>(std::move(image));
+    s.setImage(shared);
+    s.saveImage();
+    s.setEffectLayers(SessionManager::EffectLayers{});
+    s.setImageProperties(std::make_shared<TZImageProperties>());
+    s.save();
+    // The work belongs to no document now (once the document library exists).
+    restoreMainImage(*shared);
+}
+
+bool AppDelegate::restoreSession() {
+    SessionManager& s = session();
+    if (!s.image()) return false;
+    restoreMainImage(*s.image());
+    MainLayer* layer = mainLayer_.get();
+    if (!layer) return true;
+    if (s.effectLayers() && !s.effectLayers()->empty()) layer->restoreEffectLayers(*s.effectLayers());
+    layer->restoreLensFilter(s.imageProperties() ? static_cast<int>(s.imageProperties()->lensFilterTypeID) : 0);
+    return true;
+}
+
+bool AppDelegate::showLaunchPhoto() {
+    if (session().imageStored() && restoreSession()) return true;
+    return setStartImage();
+}
+
+bool AppDelegate::handleURL(const std::string& path, std::string* why) {
+    auto refuse = [&](const std::string& reason) {
+        ORV_LOG("handleURL: %s not opened: %s", path.c_str(), reason.c_str());
+        if (why) *why = reason;
+        return false;
+    };
+    const size_t dot = path.find_last_of("./");
+    if (dot != std::string::npos && path[dot] == '.' && path.compare(dot + 1, std::string::npos, "nmb") == 0)
+        // Project files open through the document format once it exists.
+        return refuse("project files cannot be opened yet");
+    foundation::Bytes contents;
+    std::string reason;
+    if (!foundation::FileSystem::readFile(path, contents, &reason))
+        // The pasteboard branch comes with the pasteboard service.
+        return refuse(reason);
+    gfx::DecodeResult decoded = gfx::decodeImage(contents);
+    if (!decoded) return refuse("not a picture: " + decoded.error);
+    if (loadLayerDisplayed_) {
+        if (dismissPresented_) dismissPresented_();
+        loadLayerDisplayed_ = false;
+    }
+    setMainImage(std::move(*decoded.image));
+    return true;
+}
+
+void AppDelegate::startEditing() {
+    ORV_LOG("start Editing..........................................");
+    if (!loadLayerDisplayed_) return;
+    if (dismissPresented_) dismissPresented_();
+    loadLayerDisplayed_ = false;
+}
+
+void AppDelegate::saveSessionForBackground() {
+    auto& director = engine::Director::sharedDirector();
+    director.stopAnimation();
+    director.pause();
+    updateSessionState();
+    session().synchronize();
+}
+
+void AppDelegate::applicationWillResignActive() { saveSessionForBackground(); }
+
+void AppDelegate::applicationDidEnterBackground() { saveSessionForBackground(); }
+
+void AppDelegate::applicationDidBecomeActive() {
+    // The document library refreshes here once it exists.
+    auto& director = engine::Director::sharedDirector();
+    director.stopAnimation();
+    director.resume();
+    director.startAnimation();
+}
+
+void AppDelegate::applicationDidReceiveMemoryWarning() { engine::Director::sharedDirector().purgeCachedData(); }
+
+void AppDelegate::applicationWillTerminate() {
+    // The session photo reaches the disk before the process ends.
+    session().waitForWrites();
+    session().synchronize();
+    // The scenes go with the launch that made them.
+    engine::Director::sharedDirector().stopAnimation();
+}
+
+void AppDelegate::applicationSignificantTimeChange() { engine::Director::sharedDirector().setNextDeltaTimeZero(true); }
+
+bool AppDelegate::finishLaunching(const std::optional<std::string>& launchFile) {
+    imageMetaData_.reset();
+    isVantelPhoto_ = vantelPhotoDownloaded_ = saveHiRes_ = false;
+    loadLayerDisplayed_ = false;
+    SessionManager& s = session();
+    QLNVersionTracking::track(!s.readOnly());
+    s.initSession();
+    s.load();
+    s.setEditorLayersSource([this] {
+        return mainLayer_ ? mainLayer_->getEffectLayersData() : SessionManager::EffectLayers{};
+    });
+    if (launchFile) {
+        std::string why;
+        if (handleURL(*launchFile, &why)) {
+            if (mainLayer_) mainLayer_->hideLoadingScreen();
+            return true;
+        }
+    }
+    const bool shown = showLaunchPhoto();
+    // The home screen is presented here once it exists; until then the
+    // start-up cover goes at once.
+    if (mainLayer_) mainLayer_->hideLoadingScreen();
+    return shown;
+}
 
 bool AppDelegate::setStartImage() {
     static constexpr const char* kStartPhoto = "startPhoto.jpg";

@@ -9,13 +9,17 @@
 // catalogue install() hands it; tests install a hub of their own (a
 // subclass, or a plain instance).
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "editor/CanvasHub.h"
 #include "platform/foundation/Geometry.h"
+#include "platform/foundation/PlistValue.h"
 
 class MainLayer;
+class SessionManager;
 class TZEffectFactory;
 
 namespace engine {
@@ -70,11 +74,56 @@ public:
     // The rating prompt's use count: this hub counts no uses (0).
     int64_t ratingUseCount() const override { return 0; }
 
-    // Editor state. This hub keeps no session: saving it does nothing.
+    // Metadata written with a photo-library save: none until set.
+    const std::optional<foundation::PlistValue::Dictionary>& imageMetaData() const { return imageMetaData_; }
+    // A copy of `metaData`, or with none an empty dictionary.
+    void setNewImageMetaData(const std::optional<foundation::PlistValue::Dictionary>& metaData);
+    void setDefaultImageMetaData() { imageMetaData_ = foundation::PlistValue::Dictionary{}; }
+    // The home screen is up.
+    bool loadLayerDisplayed() const { return loadLayerDisplayed_; }
+    void setLoadLayerDisplayed(bool v) { loadLayerDisplayed_ = v; }
+    // Takes down what the root controller presents (not animated).
+    void setDismissPresented(std::function<void()> dismiss) { dismissPresented_ = std::move(dismiss); }
+
+    // The session store this hub saves into: the shared one unless set.
+    SessionManager& session() const;
+    void setSession(SessionManager* session) { session_ = session; }
+
+    // Editor state: the photo's record and the slots' layers into the
+    // session archives (nothing without a photo in the editor).
     void updateSessionState() override;
-    // Makes the photo the new work and installs it (a photo handed over by
-    // value is installed without a copy where it needs no change).
+    // Makes the photo the new work: the session photo, a fresh record and no
+    // layers, then installs it.
     virtual void setMainImage(gfx::Image image);
+    // The session's photo, layers (slots from 1000, the last current) and
+    // colour filter into the editor; false when the session has no photo.
+    bool restoreSession();
+    // The launch's photo without a file: the restored session, else the
+    // start photo.
+    bool showLaunchPhoto();
+    // A file handed over by another program: a picture becomes the new work
+    // (the home screen taken down). False, with the reason logged and in
+    // `why`, when it cannot be opened: nothing is changed then.
+    bool handleURL(const std::string& path, std::string* why = nullptr);
+    // Takes the home screen down.
+    void startEditing();
+
+    // Lifecycle. Resign active and background stop the display loop, pause
+    // the director, save the session and write the defaults; becoming
+    // active resumes; terminate waits for the session photo and ends the
+    // director.
+    virtual void applicationWillResignActive();
+    virtual void applicationDidEnterBackground();
+    virtual void applicationDidBecomeActive();
+    virtual void applicationDidReceiveMemoryWarning();
+    virtual void applicationWillTerminate();
+    virtual void applicationSignificantTimeChange();
+    // The launch's last steps once the editor is built: the version trail,
+    // the session, the first photo (the file handed over, else the session,
+    // else the start photo). A file that cannot be opened leaves the session
+    // path to run, so that nothing stored is replaced. False when no first
+    // photo could be installed.
+    bool finishLaunching(const std::optional<std::string>& launchFile);
     // Installs "startPhoto.jpg" from the bundle; false (logged) when it is
     // missing or undecodable, the editor keeping what it shows.
     virtual bool setStartImage();
@@ -94,6 +143,8 @@ public:
 private:
     inline static AppDelegate* shared_ = nullptr;
 
+    void saveSessionForBackground();
+
     std::shared_ptr<TZEffectFactory> effectFactory_;
     std::shared_ptr<MainLayer> mainLayer_;
     std::shared_ptr<engine::Scene> mainScene_;
@@ -101,4 +152,8 @@ private:
     bool saveHiRes_ = false;
     bool isVantelPhoto_ = false;
     bool vantelPhotoDownloaded_ = false;
+    bool loadLayerDisplayed_ = false;
+    std::optional<foundation::PlistValue::Dictionary> imageMetaData_;
+    std::function<void()> dismissPresented_;
+    SessionManager* session_ = nullptr;
 };

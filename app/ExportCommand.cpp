@@ -38,6 +38,7 @@ bool parseCoordinate(const std::string& text, double& out) {
 
 // ID or ID@X,Y.
 bool parseEffect(const std::string& text, ExportCommand::Effect& effect) {
+    effect.argument = text;
     const size_t at = text.find('@');
     if (!parseNumber(text.substr(0, at), effect.effectID) || effect.effectID <= 0) return false;
     if (at == std::string::npos) return true;
@@ -61,7 +62,41 @@ std::string lastLine(const foundation::Log::Capture& log) {
     return log.lines().empty() ? std::string() : " (" + log.lines().back() + ")";
 }
 
+std::string badEffect(const std::string& argument, const std::string& why) {
+    return "bad effect \"" + argument + "\" (" + why + ")";
+}
+
 } // namespace
+
+std::string ExportCommand::help() {
+    return std::string(kUsage) +
+           "\n"
+           "  --export OUT       write the composed picture to OUT: .jpg or .jpeg (quality 100) or .png\n"
+           "  --device MODEL     work as this device (default " +
+           services::DeviceProfile::kDefaultModel +
+           " or $ORVANTA_DEVICE; see --list-devices)\n"
+           "  --effect ID[@X,Y]  place effect ID in the next of the " +
+           std::to_string(MainLayer::kSlotCount) +
+           " layers, its light X, Y points from the centre\n"
+           "  --seed N           fix the random looks (0 to 4294967295): equal runs give equal files\n"
+           "  --list-devices     print the known device models and exit\n"
+           "  -h, --help         print this help and exit\n"
+           "  FILE               the photo, PNG or JPEG (without it the start photo)\n";
+}
+
+std::string ExportCommand::deviceList() {
+    std::string list;
+    for (const std::string& model : services::DeviceProfile::knownModels()) {
+        const std::optional<services::DeviceProfile> p = services::DeviceProfile::forModel(model);
+        if (!p) continue;
+        char line[160];
+        std::snprintf(line, sizeof line, "%-10s %-5s %4.0f x %-4.0f points @%.0fx\n", model.c_str(),
+                      p->idiom == services::DeviceIdiom::Phone ? "phone" : "pad", p->screenSize.width,
+                      p->screenSize.height, p->screenScale);
+        list += line;
+    }
+    return list;
+}
 
 std::optional<ExportCommand::Options> ExportCommand::parse(const std::vector<std::string>& args, std::string& error) {
     Options options;
@@ -96,7 +131,7 @@ std::optional<ExportCommand::Options> ExportCommand::parse(const std::vector<std
             if (!value(v)) return std::nullopt;
             Effect effect;
             if (!parseEffect(v, effect)) {
-                error = "bad effect \"" + v + "\" (expected ID or ID@X,Y)";
+                error = badEffect(v, "expected ID or ID@X,Y");
                 return std::nullopt;
             }
             if (options.effects.size() >= static_cast<size_t>(MainLayer::kSlotCount)) {
@@ -147,12 +182,23 @@ int ExportCommand::run(const Options& options, std::string& error) {
         error = "cannot tell the picture type of " + options.output + " (use .jpg, .jpeg or .png)";
         return 1;
     }
-    if (foundation::FileSystem::isDirectory(options.output)) {
-        error = "cannot write " + options.output + ": it is a folder";
+    if (!foundation::FileSystem::canWriteFile(options.output, &error)) return 1;
+    std::optional<services::DeviceProfile> profile = services::DeviceProfile::select(options.device, error);
+    if (!profile) {
+        error += "; see --list-devices";
         return 1;
     }
-    std::optional<services::DeviceProfile> profile = services::DeviceProfile::select(options.device, error);
-    if (!profile) return 1;
+    // Farther out a flare no longer reaches the picture.
+    const double lightRange = kLightRangeInViewWidths * profile->screenSize.width;
+    for (const Effect& effect : options.effects) {
+        if (effect.light && (std::fabs(effect.light->x) > lightRange || std::fabs(effect.light->y) > lightRange)) {
+            char why[128];
+            std::snprintf(why, sizeof why, "the light must lie within %.0f points of the centre on %s", lightRange,
+                          profile->model.c_str());
+            error = badEffect(effect.argument, why);
+            return 1;
+        }
+    }
 
     // The file handed over: readable contents that form an image.
     // It is decoded on a worker while the program launches.
@@ -160,14 +206,14 @@ int ExportCommand::run(const Options& options, std::string& error) {
     std::optional<gfx::ImageProbe> probe;
     if (options.file) {
         foundation::Bytes bytes;
-        std::string reason;
-        if (!foundation::FileSystem::readFile(*options.file, bytes, &reason)) {
-            error = "cannot read " + *options.file + ": " + reason;
-            return 1;
-        }
+        if (!foundation::FileSystem::readFile(*options.file, bytes, &error)) return 1;
         probe = gfx::probeJPEG(bytes);
-        decoding = foundation::WorkerPool::shared().submit(
-            [data = std::move(bytes)] { return gfx::decodeImage(data); });
+        // The file's bytes go as soon as they are decoded (the job itself
+        // lives as long as its future).
+        decoding = foundation::WorkerPool::shared().submit([data = std::move(bytes)]() mutable {
+            const foundation::Bytes file = std::move(data);
+            return gfx::decodeImage(file);
+        });
     }
 
     // The program's diagnostics stay quiet; the last one explains a failure.
@@ -220,7 +266,7 @@ int ExportCommand::run(const Options& options, std::string& error) {
     if (options.seed) foundation::RandomSource::shared().seed(*options.seed);
     if (photo) {
         hub.setMainImage(std::move(*photo));
-    } else if (!hub.setStartImage()) {
+    } else if (!launch->installLaunchPhoto()) {
         error = "the start photo cannot be loaded" + lastLine(log);
         return 1;
     }
@@ -232,8 +278,20 @@ int ExportCommand::run(const Options& options, std::string& error) {
     // As the effect picker places them: the current slot, then the next.
     for (size_t i = 0; i < options.effects.size(); ++i) {
         const Effect& effect = options.effects[i];
-        canvas.setCurrentEffectLayerID(MainLayer::kFirstSlot + static_cast<int>(i));
+        const int slot = MainLayer::kFirstSlot + static_cast<int>(i);
+        canvas.setCurrentEffectLayerID(slot);
         canvas.replaceCurrentEffect(effect.effectID);
+        const TZEffectLayerPtr layer = canvas.effectLayer(slot);
+        if (!layer) {
+            error = "effect " + std::to_string(effect.effectID) + " could not be placed" + lastLine(log);
+            return 1;
+        }
+        if (!layer->creationProblem().empty()) {
+            const std::string name = layer->elementProperties()->name.value_or("");
+            error = "effect " + std::to_string(effect.effectID) + (name.empty() ? "" : " (" + name + ")") +
+                    " is not available: " + layer->creationProblem();
+            return 1;
+        }
         if (effect.light) canvas.updateCurrentEffectPosition(*effect.light);
         if (i + 1 < static_cast<size_t>(MainLayer::kSlotCount))
             canvas.setCurrentEffectLayerID(MainLayer::kFirstSlot + static_cast<int>(i + 1));
@@ -252,8 +310,7 @@ int ExportCommand::run(const Options& options, std::string& error) {
                 kind == Format::JPEG ? gfx::encodeJPEG(*picture, 1.0f) : gfx::encodePNG(*picture);
             if (!bytes) return "the picture could not be encoded";
             std::string reason;
-            if (!foundation::FileSystem::writeFileAtomically(options.output, *bytes, &reason))
-                return "cannot write " + options.output + ": " + reason;
+            if (!foundation::FileSystem::writeFileAtomically(options.output, *bytes, &reason)) return reason;
             return {};
         });
     launch.reset();
@@ -267,6 +324,7 @@ int ExportCommand::run(const Options& options, std::string& error) {
 }
 
 int ExportCommand::main(const std::vector<std::string>& args) {
+    foundation::FileSystem::removeTemporariesOnSignals();
     std::string error;
     std::optional<Options> options = parse(args, error);
     int status = 1;

@@ -5,9 +5,11 @@
 // application (without FILE the start photo), places each effect in the
 // next slot the way the effect picker does, with its light at (X, Y) in
 // layer points from the centre of the view, renders the final picture and
-// writes OUT as JPEG at quality 100 (.jpg, .jpeg) or PNG (.png), through a
-// temporary name. --seed fixes the random sources. Bad input gives one line
-// on standard error, exit status 1, and OUT is neither created nor changed.
+// writes OUT as JPEG at quality 100 (.jpg, .jpeg) or PNG (.png), in place of
+// the old file only once it is complete. --seed fixes the random sources.
+// Bad input, an effect that adds nothing and an OUT that cannot be written
+// give one line on standard error and exit status 1, and OUT is neither
+// created nor changed.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,6 +22,7 @@ public:
     struct Effect {
         int effectID = 0;
         std::optional<Point> light;
+        std::string argument;  // as given, for error lines
     };
     struct Options {
         std::string output;
@@ -31,7 +34,15 @@ public:
     enum class Format { JPEG, PNG };
 
     static constexpr const char* kUsage =
-        "usage: orvanta --export OUT [--device MODEL] [--effect ID[@X,Y]]... [--seed N] [FILE]";
+        "usage: orvanta --export OUT [--device MODEL] [--effect ID[@X,Y]]... [--seed N] [FILE]\n"
+        "       orvanta --list-devices | --help";
+    // A light farther than this many view widths from the centre is refused.
+    static constexpr double kLightRangeInViewWidths = 100;
+
+    // The usage and one line per option (--help).
+    static std::string help();
+    // One line per known device model: model, kind, screen in points, scale.
+    static std::string deviceList();
 
     // The arguments after the program name; none with `error` set when they
     // are malformed.

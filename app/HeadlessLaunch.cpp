@@ -6,6 +6,7 @@
 #include "editor/MainLayer.h"
 #include "editor/ResolutionLookup.h"
 #include "effects/TZEffectFactory.h"
+#include "library/SessionManager.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Scene.h"
@@ -15,8 +16,14 @@
 #include "platform/gl/Context.h"
 #include "platform/graphics/ImageCodec.h"
 
-std::unique_ptr<HeadlessLaunch> HeadlessLaunch::start(const services::DeviceProfile& profile, std::string& error) {
+std::unique_ptr<HeadlessLaunch> HeadlessLaunch::start(const services::DeviceProfile& profile, std::string& error,
+                                                      Session session) {
     std::unique_ptr<HeadlessLaunch> launch(new HeadlessLaunch());
+    if (session == Session::ReadOnly) {
+        launch->readOnlySession_ = std::make_unique<SessionManager>();
+        launch->readOnlySession_->setReadOnly(true);
+        launch->hub_.setSession(launch->readOnlySession_.get());
+    }
     if (!launch->launch(profile, error)) return nullptr;
     return launch;
 }
@@ -83,6 +90,10 @@ bool HeadlessLaunch::launch(const services::DeviceProfile& profile, std::string&
 }
 
 MainLayer& HeadlessLaunch::mainLayer() { return *hub_.mainLayer(); }
+
+bool HeadlessLaunch::installLaunchPhoto() {
+    return hub_.finishLaunching(std::nullopt);
+}
 
 HeadlessLaunch::~HeadlessLaunch() {
     if (context_) context_->makeCurrent();

@@ -3,7 +3,11 @@
 // engine and the editing scene (director and high-resolution switch, the
 // resource lookup, the effect catalogue, the main layer), on a headless GL
 // context, for one device. The export command and the benchmarks drive the
-// editor through it. Ending it tears the engine down again.
+// editor through it; the window builds its editor through it too. Ending it
+// tears the engine down again.
+//
+// The hub saves into a store of the launch's own that reads the user's
+// session and never writes it, unless the launch is the window's.
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,18 +20,25 @@ class HeadlessContext;
 }
 
 class MainLayer;
+class SessionManager;
 
 class HeadlessLaunch {
 public:
     // Uses the current GL context when there is one, else makes a headless
     // one. Null with `error` set when no context can be had.
-    static std::unique_ptr<HeadlessLaunch> start(const services::DeviceProfile& profile, std::string& error);
+    enum class Session { ReadOnly, Stored };
+    static std::unique_ptr<HeadlessLaunch> start(const services::DeviceProfile& profile, std::string& error,
+                                                 Session session = Session::ReadOnly);
     ~HeadlessLaunch();
     HeadlessLaunch(const HeadlessLaunch&) = delete;
     HeadlessLaunch& operator=(const HeadlessLaunch&) = delete;
 
     AppDelegate& hub() { return hub_; }
     MainLayer& mainLayer();
+    // What the window shows at launch without a file: the version trail and
+    // the session read (the first-launch rule included), the restored
+    // session or else the start photo. False when no photo is installed.
+    bool installLaunchPhoto();
 
 private:
     HeadlessLaunch() = default;
@@ -35,6 +46,7 @@ private:
 
     std::unique_ptr<gl::HeadlessContext> context_;
     std::optional<services::DeviceProfile::Scoped> device_;
+    std::unique_ptr<SessionManager> readOnlySession_;
     AppDelegate hub_;
     AppDelegate* previousHub_ = nullptr;
 };

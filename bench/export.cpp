@@ -1,15 +1,21 @@
-// Export of a 4096 x 3072 photo with ten different lens flares, or ten solid
-// objects, to JPEG, through the whole export command (launch, install, placement, final
+// Export of a 4096 x 3072 photo with ten different lens flares to JPEG,
+// through the whole export command (launch, install, placement, final
 // render, encode, write), beside the floor: decoding, resizing and encoding
-// the same photo with no effects. Goal: within 3x the floor.
+// the same photo with no effects; and the same with ten light and matter
+// pictures (fires, smokes and explosions: the heaviest fill) and with ten
+// solid objects. Goal: within 3x the floor. Then the peak memory of the program itself doing the flare
+// export, beside the picture's own pixel size (4096 x 3072 RGBA: 48 MiB).
+// Goal: 6x or less.
 #include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -86,19 +92,27 @@ void runFloor() {
 // Ten solid objects whose pictures the bundle holds: tyrannosaurs and attack
 // helicopters.
 const std::vector<int> kSolidIDs = {2018, 2019, 2020, 2021, 2022, 3001, 3002, 3003, 3004, 3005};
+// Ten light and matter effects, the largest pictures among them.
+const std::vector<int> kMatterIDs = {1002, 1009, 1015, 1021, 9001, 9006, 9012, 9023, 11001, 700004};
 
-enum Family { Flares, Solids };
+enum Family { Flares, Matter, Solids };
+const char* const kFamilyNames[] = {"ten flares", "ten light and matter effects", "ten solid objects"};
 
 ExportCommand::Options exportOptions(Family family = Flares) {
     static const std::vector<int> flares = flareIDs();
-    const std::vector<int>& ids = family == Flares ? flares : kSolidIDs;
+    const std::vector<int>& ids = family == Flares ? flares : family == Matter ? kMatterIDs : kSolidIDs;
     ExportCommand::Options options;
     options.output = dir().file("export.jpg");
     options.file = photoPath();
     options.device = "iPhone10,4";  // tier 3: longer edge 4096
     options.seed = 1;
     int y = -200;
-    for (int id : ids) options.effects.push_back({id, Point{-150.0 + 30 * (id % 10), double(y += 35)}});
+    for (int id : ids) {
+        const Point light{-150.0 + 30 * (id % 10), double(y += 35)};
+        char argument[64];
+        std::snprintf(argument, sizeof argument, "%d@%g,%g", id, light.x, light.y);
+        options.effects.push_back({id, light, argument});
+    }
     return options;
 }
 
@@ -128,7 +142,7 @@ struct Pair {
     double floorMs, exportMs;
 };
 std::vector<Pair>& pairs(Family family) {
-    static std::vector<Pair> p[2];
+    static std::vector<Pair> p[3];
     return p[family];
 }
 
@@ -136,7 +150,7 @@ void BM_ExportAgainstFloor(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     const Family family = Family(state.range(0));
     const ExportCommand::Options options = exportOptions(family);
-    state.SetLabel(family == Flares ? "ten flares" : "ten solid objects");
+    state.SetLabel(kFamilyNames[family]);
     photoPath();
     auto ms = [](Clock::time_point a, Clock::time_point b) {
         return std::chrono::duration<double, std::milli>(b - a).count();
@@ -158,10 +172,57 @@ void BM_ExportAgainstFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_ExportAgainstFloor)
     ->Arg(Flares)
+    ->Arg(Matter)
     ->Arg(Solids)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(5);
+
+// The program's peak resident memory in bytes for one export, or -1. Its
+// high-water mark is read while it runs (the mark of the program alone:
+// wait4's figure would include this process, whose memory the spawned child
+// shares until it starts the program).
+long long peakOfExport(const ExportCommand::Options& options) {
+    std::vector<std::string> args{ORVANTA_BINARY, "--export", options.output, "--device", *options.device};
+    if (options.seed) args.insert(args.end(), {"--seed", std::to_string(*options.seed)});
+    for (const ExportCommand::Effect& e : options.effects) args.insert(args.end(), {"--effect", e.argument});
+    args.push_back(*options.file);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawn(&child, ORVANTA_BINARY, nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    const std::string status = "/proc/" + std::to_string(child) + "/status";
+    long long peak = 0;
+    int exit = 0;
+    while (waitpid(child, &exit, WNOHANG) == 0) {
+        if (FILE* f = std::fopen(status.c_str(), "r")) {
+            char line[256];
+            long long kib = 0;
+            while (std::fgets(line, sizeof line, f))
+                if (std::sscanf(line, "VmHWM: %lld", &kib) == 1) peak = std::max(peak, kib * 1024);
+            std::fclose(f);
+        }
+        usleep(2000);
+    }
+    if (!WIFEXITED(exit) || WEXITSTATUS(exit) != 0) return -1;
+    return peak;
+}
+
+void reportPeakMemory() {
+    ExportCommand::Options options = exportOptions();
+    const double picture = 4096.0 * 3072 * 4;
+    const long long flares = peakOfExport(options);
+    options.effects.clear();
+    const long long plain = peakOfExport(options);
+    if (flares < 0 || plain < 0) {
+        std::printf("peak memory: the export failed\n");
+        return;
+    }
+    std::printf("peak memory of the export: %.0f MiB = %.2fx the picture (%.0f MiB; goal: 6x or less); without "
+                "effects %.0f MiB = %.2fx\n",
+                flares / 1048576.0, flares / picture, picture / 1048576.0, plain / 1048576.0, plain / picture);
+}
 
 } // namespace
 
@@ -170,7 +231,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     if (!std::getenv("ORVANTA_BUNDLE")) setenv("ORVANTA_BUNDLE", ORVANTA_BENCH_BUNDLE, 1);
     benchmark::RunSpecifiedBenchmarks();
-    for (Family family : {Flares, Solids}) {
+    for (Family family : {Flares, Matter, Solids}) {
         std::vector<Pair> p = pairs(family);
         if (p.empty()) continue;
         std::sort(p.begin(), p.end(),
@@ -178,10 +239,10 @@ int main(int argc, char** argv) {
         const Pair& median = p[p.size() / 2];
         std::printf("%s: export %.0f ms, floor %.0f ms: %.2fx the floor (median of %zu, %.2fx to %.2fx; goal: 3x or "
                     "less)\n",
-                    family == Flares ? "ten flares" : "ten solid objects", median.exportMs, median.floorMs,
-                    median.exportMs / median.floorMs, p.size(), p.front().exportMs / p.front().floorMs,
-                    p.back().exportMs / p.back().floorMs);
+                    kFamilyNames[family], median.exportMs, median.floorMs, median.exportMs / median.floorMs, p.size(),
+                    p.front().exportMs / p.front().floorMs, p.back().exportMs / p.back().floorMs);
     }
+    reportPeakMemory();
     benchmark::Shutdown();
     return 0;
 }

@@ -3,7 +3,17 @@
 // rounded panels) drawn above the scene, against the same frame without
 // it. Goal: 1 ms or less for the UI layer. Measured still (the views' content
 // kept) and with every label's text changing each frame.
+//
+// Then the window's first frame: the time from starting the process (this
+// program again, with --first-frame) to the first frame of its window, the
+// same screen over the scene. Goal: 300 ms or less. Needs a display.
 #include <benchmark/benchmark.h>
+#include <glib.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +23,8 @@
 #include "platform/engine/LayerColor.h"
 #include "platform/engine/Scene.h"
 #include "platform/gl/GL.h"
+#include "platform/gl/StateCache.h"
+#include "platform/host/Application.h"
 #include "tests/support/HeadlessGL.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -40,9 +52,9 @@ gfx::Image badge() {
 }
 
 // Ten rows, each a rounded panel holding a picture, a label and a button.
-Screen makeScreen() {
+Screen makeScreen(std::shared_ptr<ui::Window> window = nullptr) {
     Screen s;
-    s.window = ui::Window::create({0, 0, kPoints.width, kPoints.height});
+    s.window = window ? std::move(window) : ui::Window::create({0, 0, kPoints.width, kPoints.height});
     auto page = ui::View::create(s.window->bounds());
     page->setBackgroundColor(ui::Color{0.96, 0.96, 0.98, 1});
     s.window->addSubview(page);
@@ -84,9 +96,13 @@ void frame(benchmark::State& state, Mode mode) {
     director.runWithScene(scene);
     Screen screen = makeScreen();
     ui::ViewRenderer renderer;
+    auto& cache = gl::StateCache::shared();
+    uint64_t uiDraws = 0;
     auto draw = [&] {
         director.step(1.0f / 60);
+        uint64_t before = cache.drawCount();
         if (mode != Mode::Scene) renderer.draw(*screen.window, kPoints, kScale);
+        uiDraws = cache.drawCount() - before;
         glFinish();
     };
     draw();
@@ -98,7 +114,7 @@ void frame(benchmark::State& state, Mode mode) {
         }
         draw();
     }
-    state.SetLabel(std::to_string(renderer.viewsDrawn()) + " views");
+    state.SetLabel(std::to_string(renderer.viewsDrawn()) + " views, " + std::to_string(uiDraws) + " draw calls");
     screen = {};
     engine::Director::resetSharedDirector();
 }
@@ -110,14 +126,97 @@ BENCHMARK(BM_SceneOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SceneAndScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SceneAndScreenChangingText)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The window with the screen over the scene; prints "shown" at its first frame.
+class FirstFrame : public host::ApplicationDelegate {
+public:
+    Screen screen;
+    void didFinishLaunching(host::Application& app) override {
+        auto& d = engine::Director::sharedDirector();
+        Size pts = app.screenPoints();
+        d.setContentScaleFactor(float(kScale));
+        d.setViewSizeInPixels({pts.width * kScale, pts.height * kScale});
+        auto scene = engine::Scene::create();
+        scene->addChild(engine::LayerColor::create({40, 44, 60, 255}));
+        d.runWithScene(scene);
+        app.uiWindow()->makeKeyAndVisible();
+        screen = makeScreen(app.uiWindow());
+    }
+    void willTerminate() override { screen = {}; }
+};
+
+int runFirstFrame() {
+    auto profile = services::DeviceProfile::forModel(services::DeviceProfile::kDefaultModel);
+    if (!profile) return 2;
+    services::DeviceProfile::setCurrent(*profile);
+    FirstFrame delegate;
+    host::Application::Options options;
+    options.applicationId = "org.orvanta.BenchFirstFrame";
+    options.unique = false;
+    host::Application app(*profile, &delegate, options);
+    struct Poll {
+        host::Application* app;
+        bool said = false;
+    } poll{&app};
+    g_timeout_add(1, +[](gpointer data) -> gboolean {
+        auto* p = static_cast<Poll*>(data);
+        if (p->app->framesShown() == 0 || p->said) return G_SOURCE_CONTINUE;
+        p->said = true;
+        std::printf("shown\n");
+        std::fflush(stdout);
+        p->app->quit();
+        return G_SOURCE_REMOVE;
+    }, &poll);
+    char* args[] = {const_cast<char*>("bench_ui"), nullptr};
+    return app.run(1, args);
+}
+
+// Milliseconds from spawning the process to its "shown"; negative on failure.
+double timeFirstFrame(const char* self) {
+    int out[2];
+    if (pipe(out) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    char* args[] = {const_cast<char*>(self), const_cast<char*>("--first-frame"), nullptr};
+    auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    int failed = posix_spawn(&pid, self, &actions, nullptr, args, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    double ms = -1;
+    if (!failed) {
+        std::string text;
+        char buf[256];
+        ssize_t n = 0;
+        while (text.find("shown") == std::string::npos && (n = read(out[0], buf, sizeof buf)) > 0)
+            text.append(buf, size_t(n));
+        if (text.find("shown") != std::string::npos)
+            ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }
+    close(out[0]);
+    return ms;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (!std::getenv("ORVANTA_BUNDLE")) setenv("ORVANTA_BUNDLE", ORVANTA_BENCH_BUNDLE, 1);
+    if (argc > 1 && std::string(argv[1]) == "--first-frame") return runFirstFrame();
+    const std::string self = argv[0];
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    if (!std::getenv("ORVANTA_BUNDLE")) setenv("ORVANTA_BUNDLE", ORVANTA_BENCH_BUNDLE, 1);
     std::printf("the UI layer's share of a frame (the difference to BM_SceneOnly), goal: 1 ms or less\n");
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    std::printf("the window's first frame after process start (goal: 300 ms or less):");
+    for (int i = 0; i < 3; ++i) {
+        double ms = timeFirstFrame(self.c_str());
+        if (ms < 0) std::printf(" not shown (no display?)");
+        else std::printf(" %.0f ms", ms);
+    }
+    std::printf("\n");
     return 0;
 }

@@ -9,37 +9,10 @@
 
 namespace {
 
-// The mask operations of an effect layer, called where the layer has them;
-// a layer without them keeps no mask and can neither undo nor redo.
+// The filter preset, where the layer takes one.
 template <class L>
 void layerSetEffectLayerFilter(L& layer, int id) {
     if constexpr (requires { layer.setEffectLayerFilter(id); }) layer.setEffectLayerFilter(id);
-}
-template <class L, class B>
-void layerRestoreMask(L& layer, const B& strokes) {
-    if constexpr (requires { layer.restoreMask(strokes); }) layer.restoreMask(strokes);
-}
-template <class L>
-void layerMaskReset(L& layer) {
-    if constexpr (requires { layer.maskReset(); }) layer.maskReset();
-}
-template <class L>
-void layerUndoMask(L& layer) {
-    if constexpr (requires { layer.undoMask(); }) layer.undoMask();
-}
-template <class L>
-void layerRedoMask(L& layer) {
-    if constexpr (requires { layer.redoMask(); }) layer.redoMask();
-}
-template <class L>
-bool layerCanUndo(const L& layer) {
-    if constexpr (requires { layer.canUndo(); }) return layer.canUndo();
-    else return false;
-}
-template <class L>
-bool layerCanRedo(const L& layer) {
-    if constexpr (requires { layer.canRedo(); }) return layer.canRedo();
-    else return false;
 }
 
 constexpr int kFirst = MainLayer::kFirstSlot;
@@ -72,7 +45,11 @@ TZEffectLayerPtr EffectSlots::installEffect(int slot, int effectID,
     TZEffectLayerPtr layer = TZEffectLayer::create(canvas_.photoSize());
     if (record) layer->setElementProperties(record);
     layer->setMainLayer(canvas_.host());
-    layer->createEffect(effectID);
+    if (!layer->createEffect(effectID) && effectID != 0) {
+        const std::string name = layer->elementProperties()->name.value_or("");
+        canvas_.displayMessage((name.empty() ? "Effect " + std::to_string(effectID) : name) + " is not available: " +
+                               layer->creationProblem());
+    }
     deleteEffect(slot);
     canvas_.canvasLayer()->addChild(layer, MainLayer::kSlotZ, slot);
     makeCurrent(slot, layer);
@@ -231,7 +208,7 @@ void EffectSlots::restoreEffect(int slot, const TZEffectLayerPtr& stored) {
     layer->setEffectProperties(record->getCopy());
     layer->setEffectPosition({record->lightPositionX, record->lightPositionY});
     if (MainLayerToolbar* bar = canvas_.interfaceLayer()) bar->enableMaskMenu(record->maskSupport);
-    layerRestoreMask(*layer, stored->brushDataArray());
+    layer->restoreMask(stored->brushDataArray());
 }
 
 void EffectSlots::updateSize(Size size) {
@@ -254,26 +231,26 @@ void EffectSlots::setMaskTarget(int32_t target) {
 void EffectSlots::maskReset() {
     TZEffectLayerPtr target = maskTargetLayer();
     if (!target) return;
-    layerMaskReset(*target);
+    target->maskReset();
     if (MainLayerToolbar* bar = canvas_.interfaceLayer()) bar->updateUndoMenu();
 }
 
 void EffectSlots::undoMask() {
-    if (TZEffectLayerPtr target = maskTargetLayer()) layerUndoMask(*target);
+    if (TZEffectLayerPtr target = maskTargetLayer()) target->undoMask();
 }
 
 void EffectSlots::redoMask() {
-    if (TZEffectLayerPtr target = maskTargetLayer()) layerRedoMask(*target);
+    if (TZEffectLayerPtr target = maskTargetLayer()) target->redoMask();
 }
 
 bool EffectSlots::canUndo() const {
     TZEffectLayerPtr target = maskTargetLayer();
     if (getEffectCount() == 0 || !currentEffectLayer() || !target) return false;
-    return layerCanUndo(*target);
+    return target->canUndo();
 }
 
 bool EffectSlots::canRedo() const {
     TZEffectLayerPtr target = maskTargetLayer();
     if (getEffectCount() == 0 || !currentEffectLayer() || !target) return false;
-    return layerCanRedo(*target);
+    return target->canRedo();
 }

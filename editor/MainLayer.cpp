@@ -66,12 +66,7 @@ bool MainLayer::init() {
     mainViewState_ = 0;
     viewScale_ = 1.0f;
     viewShift_ = {};
-    touchState_ = 0;
-    firstTouchState_ = 0;
-    touchEffectScale_ = 1.0f;
-    touchViewScale_ = 1.0f;
-    rotationFactor_ = 0.0f;
-    zoomMax_ = 5.0f;
+    gestures_.reset();
 
     // The toolbar layer registers itself through setInterfaceLayer.
 

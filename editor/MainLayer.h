@@ -8,8 +8,8 @@
 // back, renders the final picture at the photo's own pixel size and shows
 // the short canvas messages.
 //
-// The slots, the final render and the messages are its parts EffectSlots,
-// FinalRender and CanvasMessages; the hub is whatever CanvasHub is current.
+// The slots, the touches, the final render and the messages are its parts
+// EffectSlots, CanvasGestures, FinalRender and CanvasMessages; the hub is whatever CanvasHub is current.
 //
 // Main thread only. Needs a current GL context (photo and label textures).
 #include <cstdint>
@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/CanvasGestures.h"
 #include "editor/CanvasMessages.h"
 #include "editor/EffectSlots.h"
 #include "effects/TZEffectLayer.h"
@@ -134,6 +135,21 @@ public:
     bool canUndo() const;
     bool canRedo() const;
 
+    // Touches (an all-at-once delegate at priority 0, not swallowing)
+    void touchesBegan(const engine::TouchSet& touches) override { gestures_.touchesBegan(touches); }
+    void touchesMoved(const engine::TouchSet& touches) override { gestures_.touchesMoved(touches); }
+    void touchesEnded(const engine::TouchSet& touches) override { gestures_.touchesEnded(touches); }
+    void touchesCancelled(const engine::TouchSet& touches) override { gestures_.touchesEnded(touches); }
+    Point transformPoint(Point p) const { return gestures_.transformPoint(p); }
+    static Point getMiddleDelta(const engine::Touch& touch1, const engine::Touch& touch2) {
+        return CanvasGestures::getMiddleDelta(touch1, touch2);
+    }
+    float getTouchScale(float scale, float currentDistance, float lastDistance) const {
+        return gestures_.getTouchScale(scale, currentDistance, lastDistance);
+    }
+    void panelViewShift() { gestures_.panelViewShift(); }
+    void panelViewReset() { gestures_.panelViewReset(); }
+
     // View
     void enableCanvas(bool enabled);
     void updateView();
@@ -211,15 +227,16 @@ public:
     engine::LabelPtr alertMessage() const { return messages_.alertMessage(); }
 
     // Gesture state, set when the canvas is made.
-    int32_t touchState() const { return touchState_; }
-    int32_t firstTouchState() const { return firstTouchState_; }
-    float touchEffectScale() const { return touchEffectScale_; }
-    float touchViewScale() const { return touchViewScale_; }
-    float rotationFactor() const { return rotationFactor_; }
-    float zoomMax() const { return zoomMax_; }
+    int32_t touchState() const { return gestures_.touchState(); }
+    int32_t firstTouchState() const { return gestures_.firstTouchState(); }
+    float touchEffectScale() const { return gestures_.touchEffectScale(); }
+    float touchViewScale() const { return gestures_.touchViewScale(); }
+    float rotationFactor() const { return gestures_.rotationFactor(); }
+    float zoomMax() const { return gestures_.zoomMax(); }
 
 private:
     friend class EffectSlots;
+    friend class CanvasGestures;
     friend class FinalRender;
     friend class CanvasMessages;
 
@@ -237,6 +254,7 @@ private:
     engine::AdditiveLayerCache effectCache_;
     EffectSlots slots_{*this};
     CanvasMessages messages_{*this};
+    CanvasGestures gestures_{*this};
     engine::LayerPtr canvasLayer_;
     std::weak_ptr<TZImage> mainImage_;
     MainLayerToolbar* interfaceLayer_ = nullptr;
@@ -250,12 +268,6 @@ private:
     int32_t saveType_ = 0;
     float lensLayerPositionX_ = 0.0f;
     int32_t mainViewState_ = 0;
-    int32_t touchState_ = 0;
-    int32_t firstTouchState_ = 0;
-    float touchEffectScale_ = 1.0f;
-    float touchViewScale_ = 1.0f;
-    float rotationFactor_ = 0.0f;
-    float zoomMax_ = 5.0f;
 };
 
 using MainLayerPtr = std::shared_ptr<MainLayer>;

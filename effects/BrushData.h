@@ -29,6 +29,14 @@ public:
 
     TZ_BRUSH_DATA_FIELDS(RECORD_DECLARE_FIELD)
 
+    // The effect's light position, scale and rotation the stroke was painted
+    // under, archived under keys of their own; a stroke without them (from an
+    // older archive) replays under the effect's placement of the moment.
+    bool hasPlacement = false;
+    Point placementLight;
+    float placementScale = 1.0f;
+    float placementRotation = 0.0f;
+
     // An empty stroke with every field zero (the plain base object).
     BrushData() = default;
     // A stroke about to begin at `point`: no points yet (the caller appends

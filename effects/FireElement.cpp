@@ -1,5 +1,8 @@
 #include "effects/FireElement.h"
 
+#include <algorithm>
+#include <cmath>
+
 void FireElement::attachGlow(SourceElementPtr glow) {
     removeChildByTag(kGlowTag, true);
     fireGlow_ = std::move(glow);
@@ -43,4 +46,50 @@ void FireElement::setElementProperties(const TZElementProperties& p) {
     if (fireGlow_) fireGlow_->setOpacity(toByte(e_->glowIntensity * 255.0f, ByteRule::Clamp));
     applyShadedEdits(p);
     applyShadedBlend(p);
+}
+
+void FireElement::touchStart() {
+    SolidElement::touchStart();
+    if (fireGlow_) fireGlow_->touchStart();
+}
+
+void FireElement::touchEnd() {
+    SolidElement::touchEnd();
+    if (fireGlow_) fireGlow_->touchEnd();
+}
+
+void FireElement::hideMaskCursor() {
+    SolidElement::hideMaskCursor();
+    if (fireGlow_) fireGlow_->hideMaskCursor();
+}
+
+// The glow paints the same stroke in its own mask: the point is taken into
+// the fire's content, where the glow stands, and the zoom takes the fire's
+// scale so that the brush covers the same part of the screen, but never less
+// than two of the glow's mask points (a thinner stamp could fall between the
+// coarse mask's pixels and leave the glow shining). Only the fire's cursor
+// shows.
+void FireElement::setMaskPosition(Point point, float viewScale, int32_t maskMode, bool eraseMode, float brushSize,
+                                  float brushOpacity) {
+    SolidElement::setMaskPosition(point, viewScale, maskMode, eraseMode, brushSize, brushOpacity);
+    if (!fireGlow_) return;
+    const engine::SpritePtr& brush = maskMode == 0   ? fireGlow_->softEraseBrush()
+                                     : maskMode == 2 ? fireGlow_->squareEraseBrush()
+                                                     : fireGlow_->hardEraseBrush();
+    const double glowScale = std::fabs(double(fireGlow_->scaleX()));
+    double glowViewScale = double(viewScale) * std::fabs(double(scaleX()));
+    if (brush && glowScale > 0) {
+        constexpr double kMinimumWidth = 2.0;
+        const double widest = brush->contentSize().width * 0.25 * double(brushSize) / (kMinimumWidth * glowScale);
+        glowViewScale = std::min(glowViewScale, widest);
+    }
+    if (!std::isfinite(glowViewScale) || glowViewScale <= 0.0) return;
+    fireGlow_->setMaskPosition(parentToNodeTransform().apply(point), float(glowViewScale), maskMode, eraseMode,
+                               brushSize, brushOpacity);
+    fireGlow_->hideMaskCursor();
+}
+
+void FireElement::maskReset() {
+    SolidElement::maskReset();
+    if (fireGlow_) fireGlow_->maskReset();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A shaded picture with a glow child (a SourceElement at z 1, tag 11) whose
-// opacity follows the record's glow intensity.
+// opacity follows the record's glow intensity. The mask strokes reach the
+// glow too, so that a painted-out part of the fire does not shine.
 #include "effects/SolidElement.h"
 #include "effects/SourceElement.h"
 
@@ -10,6 +11,13 @@ public:
 
     void setCustomProperties() override;
     void setElementProperties(const TZElementProperties& p) override;
+
+    void touchStart() override;
+    void touchEnd() override;
+    void hideMaskCursor() override;
+    void setMaskPosition(Point point, float viewScale, int32_t maskMode, bool eraseMode, float brushSize,
+                         float brushOpacity) override;
+    void maskReset() override;
 
     // Null when the glow picture could not be loaded.
     const SourceElementPtr& fireGlow() const { return fireGlow_; }

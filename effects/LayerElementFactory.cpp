@@ -201,7 +201,11 @@ ElementHandle LayerElementFactory::create(ElementClass kind, FactoryForm form, c
         ORV_LOG("recipe element kind %s is not available; \"%s\" skipped", elementClassName(kind), image.c_str());
         return ElementHandle::None;
     }
-    if (!made) return ElementHandle::None;  // the image could not be loaded (the lookup logged it)
+    if (!made) {
+        // The image could not be loaded (the lookup logged it).
+        if (auto layer = layer_.lock()) layer->noteMissingPicture(image);
+        return ElementHandle::None;
+    }
     made_.push_back(std::move(made));
     return static_cast<ElementHandle>(static_cast<int>(made_.size()) - 1);
 }

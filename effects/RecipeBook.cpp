@@ -22,6 +22,7 @@ RecipeBook::RecipeBook(std::initializer_list<std::span<const Recipe>> families) 
 const RecipeBook& RecipeBook::program() {
     static const RecipeBook book{
         lensFlareRecipes(),
+        matterRecipes(),
         solidObjectRecipes(),
     };
     return book;

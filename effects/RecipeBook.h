@@ -33,4 +33,5 @@ private:
 
 // Families of the program's recipes.
 std::span<const Recipe> lensFlareRecipes();
+std::span<const Recipe> matterRecipes();
 std::span<const Recipe> solidObjectRecipes();

@@ -92,56 +92,93 @@ struct RecipeStep {
     // Cells of an element row (offsetY also of a dash spread; tint,
     // aspectRatio, rotation and rgbSplit also of a polygon array).
     constexpr RecipeStep offsetY(float y) const {
-        return withCell(&RecipeStep::hasOffsetY,
-                        type == StepType::Element || type == StepType::DashSpread ||
-                            type == StepType::WhiteDashSpread,
-                        "offsetY belongs to element and dash spread rows", "offsetY given twice",
-                        [y](RecipeStep& s) { s.args.offsetY = y; });
+        RecipeStep s = *this;
+        s.require(type == StepType::Element || type == StepType::DashSpread || type == StepType::WhiteDashSpread,
+                  "offsetY belongs to element and dash spread rows");
+        s.require(!hasOffsetY, "offsetY given twice");
+        s.args.offsetY = y;
+        s.hasOffsetY = true;
+        return s;
     }
     constexpr RecipeStep tint(float r, float g, float b, float a) const {
-        return withCell(&RecipeStep::hasTint, isElementOrArray(), "tint belongs to element and polygon array rows",
-                        "tint given twice", [=](RecipeStep& s) { s.args.tint = engine::Color4F{r, g, b, a}; });
+        RecipeStep s = *this;
+        s.require(type == StepType::Element || type == StepType::PolygonArray,
+                  "tint belongs to element and polygon array rows");
+        s.require(!hasTint, "tint given twice");
+        s.args.tint = engine::Color4F{r, g, b, a};
+        s.hasTint = true;
+        return s;
     }
     constexpr RecipeStep randomize(bool flag) const {
-        return withCell(&RecipeStep::hasRandomize, type == StepType::Element, "randomize belongs to element rows",
-                        "randomize given twice", [flag](RecipeStep& s) { s.args.randomize = flag; });
+        RecipeStep s = *this;
+        s.require(type == StepType::Element, "randomize belongs to element rows");
+        s.require(!hasRandomize, "randomize given twice");
+        s.args.randomize = flag;
+        s.hasRandomize = true;
+        return s;
     }
     // Dash's name for the same argument.
     constexpr RecipeStep random(bool flag) const { return randomize(flag); }
     constexpr RecipeStep aspectRatio(float a) const {
-        return withCell(&RecipeStep::hasAspectRatio, isElementOrArray(),
-                        "aspectRatio belongs to element and polygon array rows", "aspectRatio given twice",
-                        [a](RecipeStep& s) { s.args.aspectRatio = a; });
+        RecipeStep s = *this;
+        s.require(type == StepType::Element || type == StepType::PolygonArray,
+                  "aspectRatio belongs to element and polygon array rows");
+        s.require(!hasAspectRatio, "aspectRatio given twice");
+        s.args.aspectRatio = a;
+        s.hasAspectRatio = true;
+        return s;
     }
     constexpr RecipeStep rotation(float degrees) const {
-        return withCell(&RecipeStep::hasRotation, isElementOrArray(),
-                        "rotation belongs to element and polygon array rows", "rotation given twice",
-                        [degrees](RecipeStep& s) { s.args.rotation = degrees; });
+        RecipeStep s = *this;
+        s.require(type == StepType::Element || type == StepType::PolygonArray,
+                  "rotation belongs to element and polygon array rows");
+        s.require(!hasRotation, "rotation given twice");
+        s.args.rotation = degrees;
+        s.hasRotation = true;
+        return s;
     }
     constexpr RecipeStep rgbSplit(float split) const {
-        return withCell(&RecipeStep::hasRGBSplit, isElementOrArray(),
-                        "rgbSplit belongs to element and polygon array rows", "rgbSplit given twice",
-                        [split](RecipeStep& s) { s.args.rgbSplit = split; });
+        RecipeStep s = *this;
+        s.require(type == StepType::Element || type == StepType::PolygonArray,
+                  "rgbSplit belongs to element and polygon array rows");
+        s.require(!hasRGBSplit, "rgbSplit given twice");
+        s.args.rgbSplit = split;
+        s.hasRGBSplit = true;
+        return s;
     }
 
     // Cells of spread rows.
     constexpr RecipeStep count(std::int64_t n) const {
-        return withCell(&RecipeStep::hasCount, isSpread(), "count belongs to spread rows", "count given twice",
-                        [n](RecipeStep& s) { s.elementCount = n; });
+        RecipeStep s = *this;
+        s.require(isSpread(), "count belongs to spread rows");
+        s.require(!hasCount, "count given twice");
+        s.elementCount = n;
+        s.hasCount = true;
+        return s;
     }
     constexpr RecipeStep spread(float range) const {
-        return withCell(&RecipeStep::hasSpread, isSpread(), "spread belongs to spread rows", "spread given twice",
-                        [range](RecipeStep& s) { s.spreadRange = range; });
+        RecipeStep s = *this;
+        s.require(isSpread(), "spread belongs to spread rows");
+        s.require(!hasSpread, "spread given twice");
+        s.spreadRange = range;
+        s.hasSpread = true;
+        return s;
     }
     constexpr RecipeStep colorVariance(float v) const {
-        return withCell(&RecipeStep::hasColorVariance, type == StepType::PolygonArray,
-                        "colorVariance belongs to polygon array rows", "colorVariance given twice",
-                        [v](RecipeStep& s) { s.colorVarianceValue = v; });
+        RecipeStep s = *this;
+        s.require(type == StepType::PolygonArray, "colorVariance belongs to polygon array rows");
+        s.require(!hasColorVariance, "colorVariance given twice");
+        s.colorVarianceValue = v;
+        s.hasColorVariance = true;
+        return s;
     }
     constexpr RecipeStep scaleVariance(float v) const {
-        return withCell(&RecipeStep::hasScaleVariance, type == StepType::PolygonArray,
-                        "scaleVariance belongs to polygon array rows", "scaleVariance given twice",
-                        [v](RecipeStep& s) { s.scaleVarianceValue = v; });
+        RecipeStep s = *this;
+        s.require(type == StepType::PolygonArray, "scaleVariance belongs to polygon array rows");
+        s.require(!hasScaleVariance, "scaleVariance given twice");
+        s.scaleVarianceValue = v;
+        s.hasScaleVariance = true;
+        return s;
     }
 
     // Initial setters of element rows, sent in the order written.
@@ -234,19 +271,6 @@ private:
     }
     static constexpr void require(bool ok, const char* why) {
         if (!ok) fail(why);
-    }
-    constexpr bool isElementOrArray() const { return type == StepType::Element || type == StepType::PolygonArray; }
-    // The row with one more cell: refused on a row it does not belong to and
-    // when given twice.
-    template <class Set>
-    constexpr RecipeStep withCell(bool RecipeStep::*given, bool belongs, const char* notHere, const char* twice,
-                                  Set set) const {
-        require(belongs, notHere);
-        require(!(this->*given), twice);
-        RecipeStep s = *this;
-        set(s);
-        s.*given = true;
-        return s;
     }
     constexpr RecipeStep withSetter(const InitialSetter& setter) const {
         require(type == StepType::Element, "initial setters belong to element rows");

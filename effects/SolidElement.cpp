@@ -142,8 +142,12 @@ Point turned(Point p, Point c, double angle) {
 
 } // namespace
 
+// Every draw sets all of the object program's uniforms, so the elements share
+// one program per variant.
 SolidElement::SolidElement()
-    : objectVariants_(kObjectElementFrag, kObjectStages, nullptr, engine::GLProgram::Output::ColorTimesTexture) {}
+    : objectVariants_(kObjectElementFrag, kObjectStages, nullptr, engine::GLProgram::Output::ColorTimesTexture) {
+    objectVariants_.shareThrough("SolidElementObject");
+}
 
 // The mask and the brushes go with their pointers, the outlines with the
 // element's children.
@@ -168,8 +172,7 @@ void SolidElement::setUpShading() {
     e_->blendMode = e0_->blendMode;
     setBlendFunc(kBlendOver);
 
-    Size size = contentSize();
-    mask_ = engine::RenderTexture::create(wholePoints(size.width), wholePoints(size.height));
+    mask_.reset();
     noteClearMask();
 
     softEraseBrush_ = engine::Sprite::create("softBrush.png");
@@ -337,7 +340,16 @@ void SolidElement::maskReset() {
     noteClearMask();
 }
 
-void SolidElement::noteClearMask() {
+const engine::RenderTexturePtr& SolidElement::mask() const {
+    if (!mask_) {
+        const Size size = contentSize();
+        mask_ = engine::RenderTexture::create(wholePoints(size.width), wholePoints(size.height));
+        noteClearMask();
+    }
+    return mask_;
+}
+
+void SolidElement::noteClearMask() const {
     clearMaskGeneration_ = mask_ ? gl::StateCache::shared().textureGeneration(mask_->texture()->name()) : 0;
 }
 
@@ -392,7 +404,7 @@ void SolidElement::setMaskPosition(Point point, float viewScale, int32_t maskMod
         break;
     }
     if (currentCursor_) currentCursor_->setVisible(true);
-    if (!currentBrush_ || !mask_) return;
+    if (!currentBrush_ || !mask()) return;
 
     currentBrush_->setOpacity(toByte(brushOpacity * 255.0f, ByteRule::Clamp));
     currentBrush_->setBlendFunc(eraseMode ? kBrushErase : kBrushRestore);

@@ -32,8 +32,10 @@ public:
                          float brushOpacity) override;
     void maskReset() override;
 
-    // Null when the content is smaller than one point or the driver refused.
-    const engine::RenderTexturePtr& mask() const { return mask_; }
+    // Made when first asked for (until then the mask is clear and costs
+    // nothing); null when the content is smaller than one point or the
+    // driver refused.
+    const engine::RenderTexturePtr& mask() const;
     // The last brush point in mask coordinates; (-1, -1) before a stroke's
     // first point.
     Point lastTouch() const { return lastTouch_; }
@@ -72,7 +74,7 @@ private:
     bool maskPoint(Point point, Point& m) const;
     void placeStamp(Point m, double contentHeight);
 
-    engine::RenderTexturePtr mask_;
+    mutable engine::RenderTexturePtr mask_;
     Point lastTouch_{-1, -1};
     engine::SpritePtr softEraseBrush_, hardEraseBrush_, squareEraseBrush_;
     engine::SpritePtr softBrushOutline_, hardBrushOutline_, squareBrushOutline_;
@@ -83,8 +85,8 @@ private:
     // The object program's variants by stages, and the stages of the one in use.
     engine::ProgramVariants objectVariants_;
     unsigned stages_ = 0;
-    uint64_t clearMaskGeneration_ = 0;
-    void noteClearMask();
+    mutable uint64_t clearMaskGeneration_ = 0;
+    void noteClearMask() const;
     bool maskIsClear() const;
     void useObjectProgram(unsigned stages);
 };

@@ -16,6 +16,11 @@ public:
     // Fills the layer through the recipe; an id without a recipe adds nothing.
     virtual void createEffect(int effectID, const std::shared_ptr<TZEffectLayer>& effectLayer) = 0;
     virtual std::string getEffectName(float effectID) const = 0;
+    // Whether the id has a recipe (a catalogue that cannot tell says yes).
+    virtual bool hasRecipe(int effectID) const {
+        (void)effectID;
+        return true;
+    }
 };
 
 // The catalogue served by a TZEffectFactory, reached anew at every call (the
@@ -28,6 +33,7 @@ public:
 
     void createEffect(int effectID, const std::shared_ptr<TZEffectLayer>& effectLayer) override;
     std::string getEffectName(float effectID) const override;
+    bool hasRecipe(int effectID) const override;
 
 private:
     FactoryAccessor factory_;

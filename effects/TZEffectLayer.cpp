@@ -1,8 +1,11 @@
 #include "effects/TZEffectLayer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "effects/Bokeh.h"
+#include "effects/TZEffectDefinitions.h"
 #include "effects/TZEffectFactory.h"
 #include "platform/engine/Director.h"
 #include "platform/foundation/Log.h"
@@ -26,6 +29,13 @@ GLint boxValue(double v) {
     return static_cast<GLint>(v);
 }
 
+// One brush event to one element; bokeh discs take it as their own message.
+void sendDab(Element& element, Point point, float viewScale, int32_t maskMode, bool eraseMode, float brushSize,
+             float brushOpacity) {
+    element.setMaskPosition(point, viewScale, maskMode, eraseMode, brushSize, brushOpacity);
+    if (auto* bokeh = dynamic_cast<Bokeh*>(&element)) bokeh->maskTouch(point, maskMode, eraseMode);
+}
+
 } // namespace
 
 // ---- Catalogue ----
@@ -37,6 +47,11 @@ void TZEffectFactoryCatalogue::createEffect(int effectID, const std::shared_ptr<
 std::string TZEffectFactoryCatalogue::getEffectName(float effectID) const {
     TZEffectFactory* factory = factory_ ? factory_() : nullptr;
     return factory ? factory->getEffectName(effectID) : std::string();
+}
+
+bool TZEffectFactoryCatalogue::hasRecipe(int effectID) const {
+    TZEffectFactory* factory = factory_ ? factory_() : nullptr;
+    return factory && factory->effectDefinitions() && factory->effectDefinitions()->hasRecipe(effectID);
 }
 
 void TZEffectLayer::setEffectCatalogue(std::shared_ptr<TZEffectCatalogue> catalogue) {
@@ -73,8 +88,10 @@ bool TZEffectLayer::initSize(Size size) {
     return true;
 }
 
-void TZEffectLayer::createEffect(int effectID) {
+bool TZEffectLayer::createEffect(int effectID) {
     elementProperties_->effectID = static_cast<float>(effectID);
+    missingPictures_.clear();
+    const size_t before = childrenCount();
     const std::shared_ptr<TZEffectCatalogue>& catalogue = effectCatalogue();
     if (!catalogue) {
         ORV_LOG("TZEffectLayer: no effect catalogue for effect %d", effectID);
@@ -84,6 +101,31 @@ void TZEffectLayer::createEffect(int effectID) {
         elementProperties_->name = catalogue->getEffectName(static_cast<float>(effectID));
     }
     elementProperties_->maskSupport = true;
+
+    // Something added is a success, even with some pictures missing.
+    creationProblem_.clear();
+    if (childrenCount() <= before) {
+        if (!catalogue) {
+            creationProblem_ = "there is no effect catalogue";
+        } else if (!catalogue->hasRecipe(effectID)) {
+            creationProblem_ = "it has no recipe";
+        } else if (!missingPictures_.empty()) {
+            creationProblem_ = missingPictures_.size() == 1 ? "its picture is missing: " : "its pictures are missing: ";
+            const size_t named = std::min<size_t>(missingPictures_.size(), 3);
+            for (size_t i = 0; i < named; ++i) creationProblem_ += (i ? ", " : "") + missingPictures_[i];
+            if (missingPictures_.size() > named)
+                creationProblem_ += " and " + std::to_string(missingPictures_.size() - named) + " more";
+        } else {
+            creationProblem_ = "its recipe makes no element";
+        }
+    }
+    missingPictures_.clear();
+    return creationProblem_.empty();
+}
+
+void TZEffectLayer::noteMissingPicture(const std::string& name) {
+    if (std::find(missingPictures_.begin(), missingPictures_.end(), name) == missingPictures_.end())
+        missingPictures_.push_back(name);
 }
 
 void TZEffectLayer::updateSize(Size size) {
@@ -346,3 +388,190 @@ void TZEffectLayer::setScale(float s) {
 }
 
 void TZEffectLayer::deviceOrientationChanged() { setClippingRegion(clippingRegion()); }
+
+// ---- Mask strokes ----
+
+void TZEffectLayer::touchStart() {
+    forEachElement([](Element& element) { element.touchStart(); });
+}
+
+void TZEffectLayer::maskStart(Point point, float viewScale) {
+    brushStroke_ = BrushData::initBrushProperties(point, viewScale, maskMode_, eraseMode_, maskBrushSize_,
+                                                  maskBrushOpacity_);
+    const Placement now = placement();
+    brushStroke_->hasPlacement = true;
+    brushStroke_->placementLight = now.light;
+    brushStroke_->placementScale = now.scale;
+    brushStroke_->placementRotation = now.rotation;
+    maskSet(point, viewScale);
+    brushDataUndoArray_.clear();
+}
+
+void TZEffectLayer::maskSet(Point point, float viewScale) {
+    if (brushStroke_) brushStroke_->points.push_back(point);
+    setMaskPosition(point, viewScale, maskMode_, eraseMode_, maskBrushSize_, maskBrushOpacity_, 0);
+}
+
+void TZEffectLayer::touchEnd() {
+    maskEnd();
+    forEachElement([](Element& element) { element.touchEnd(); });
+}
+
+void TZEffectLayer::maskEnd() {
+    if (!brushStroke_) return;
+    brushDataArray_.push_back(std::move(brushStroke_));
+    brushStroke_.reset();
+}
+
+void TZEffectLayer::setMaskPosition(Point point, float viewScale, int32_t maskMode, bool eraseMode, float brushSize,
+                                    float brushOpacity, float brushRotation) {
+    (void)brushRotation;
+    forEachElement([&](Element& element) {
+        sendDab(element, point, viewScale, maskMode, eraseMode, brushSize, brushOpacity);
+    });
+}
+
+void TZEffectLayer::hideMaskCursor() {
+    forEachElement([](Element& element) { element.hideMaskCursor(); });
+}
+
+void TZEffectLayer::undoMask() {
+    if (brushDataArray_.empty()) return;
+    brushDataUndoArray_.push_back(std::move(brushDataArray_.back()));
+    brushDataArray_.pop_back();
+    drawMask();
+}
+
+void TZEffectLayer::redoMask() {
+    if (brushDataUndoArray_.empty()) return;
+    brushDataArray_.push_back(std::move(brushDataUndoArray_.back()));
+    brushDataUndoArray_.pop_back();
+    drawMask();
+}
+
+bool TZEffectLayer::canUndo() {
+    canUndo_ = !brushDataArray_.empty();
+    return canUndo_;
+}
+
+bool TZEffectLayer::canRedo() {
+    canRedo_ = !brushDataUndoArray_.empty();
+    return canRedo_;
+}
+
+void TZEffectLayer::maskReset() {
+    forEachElement([](Element& element) { element.maskReset(); });
+    clearBrushData();
+    // A stroke under way goes on from here, without its dabs from before.
+    if (brushStroke_) brushStroke_->points.clear();
+}
+
+void TZEffectLayer::maskResetImage() {
+    forEachElement([](Element& element) { element.maskReset(); });
+}
+
+void TZEffectLayer::clearBrushData() {
+    brushDataArray_.clear();
+    brushDataUndoArray_.clear();
+}
+
+TZEffectLayer::Placement TZEffectLayer::placement() const {
+    return {getEffectPosition(), getCustomScale(), getCustomRotation()};
+}
+
+void TZEffectLayer::applyPlacement(const Placement& to) {
+    if (getCustomScale() != to.scale) setCustomScale(to.scale);
+    if (getCustomRotation() != to.rotation) setCustomRotation(to.rotation);
+    setEffectPosition(to.light);
+}
+
+void TZEffectLayer::replayStroke(const BrushData& stroke) {
+    for (const Point& point : stroke.points)
+        setMaskPosition(point, stroke.viewScale, stroke.maskMode, stroke.eraseMode, stroke.brushSize,
+                        stroke.brushOpacity, 0);
+}
+
+void TZEffectLayer::drawMask() {
+    // Held back, so that ending the replayed strokes cannot commit it.
+    std::shared_ptr<BrushData> pending = std::move(brushStroke_);
+    brushStroke_.reset();
+    maskResetImage();
+    // The first replayed dab joins no point of the stroke under way.
+    touchStart();
+
+    // Each stroke lands where it was painted: the effect is put back where it
+    // was for the stroke's dabs, then returned. The elements' own scale and
+    // angle are kept to be given back exactly.
+    const Placement now = placement();
+    struct Kept {
+        std::shared_ptr<TZElementProperties> e;
+        float scale, angle;
+    };
+    std::vector<Kept> kept;
+    forEachElement([&](Element& element) {
+        if (element.e()) kept.push_back({element.e(), element.e()->scaleXY, element.e()->angle});
+    });
+
+    Placement applied = now;
+    const BrushList strokes = brushDataArray_;
+    for (const auto& stroke : strokes) {
+        if (!stroke) continue;
+        const Placement want = stroke->hasPlacement
+                                   ? Placement{stroke->placementLight, stroke->placementScale, stroke->placementRotation}
+                                   : now;
+        if (!(want == applied)) {
+            applyPlacement(want);
+            applied = want;
+        }
+        replayStroke(*stroke);
+        touchEnd();
+    }
+    if (!(applied == now)) {
+        if (applied.scale != now.scale || applied.rotation != now.rotation) {
+            elementProperties_->scaleXY = now.scale;
+            elementProperties_->angle = now.rotation;
+            for (const Kept& k : kept) {
+                k.e->scaleXY = k.scale;
+                k.e->angle = k.angle;
+            }
+            forEachElement([](Element& element) {
+                if (element.e()) element.setElementProperties(*element.e());
+            });
+        }
+        setEffectPosition(now.light);
+    }
+
+    if (pending) {
+        touchStart();
+        replayStroke(*pending);
+        brushStroke_ = std::move(pending);
+    }
+}
+
+void TZEffectLayer::restoreMask(const BrushList& strokes) {
+    brushDataArray_ = strokes;
+    drawMask();
+}
+
+// ---- Archive ----
+
+void TZEffectLayer::encodeWithCoder(foundation::KeyedArchiver& coder) const {
+    coder.encodeObject(elementProperties_, "elementProperties");
+    coder.encodeArrayOfObjects(brushDataArray_, "brushDataArray");
+}
+
+std::shared_ptr<TZEffectLayer> TZEffectLayer::initWithCoder(foundation::KeyedUnarchiver& coder) {
+    auto record = coder.decodeObjectOfClass<TZElementProperties>("elementProperties");
+    if (!record) {
+        ORV_LOG("TZEffectLayer: archived layer without its element properties");
+        return nullptr;
+    }
+    return stored(std::move(record), coder.decodeArrayOfObjects<BrushData>("brushDataArray").value_or(BrushList{}));
+}
+
+std::shared_ptr<TZEffectLayer> TZEffectLayer::stored(std::shared_ptr<TZElementProperties> record, BrushList strokes) {
+    auto layer = std::make_shared<TZEffectLayer>();
+    layer->elementProperties_ = std::move(record);
+    layer->brushDataArray_ = std::move(strokes);
+    return layer;
+}

@@ -9,6 +9,7 @@
 // children in child order and skips the rest.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "effects/BrushData.h"
@@ -20,6 +21,8 @@
 #include "platform/engine/Sprite.h"
 #include "platform/engine/Types.h"
 #include "platform/foundation/Geometry.h"
+#include "platform/foundation/KeyedArchiver.h"
+#include "platform/foundation/KeyedUnarchiver.h"
 
 // What an effect layer reads of the editing canvas at every frame to clip to
 // the photo rectangle (the main layer implements it).
@@ -35,8 +38,10 @@ public:
     virtual engine::AdditiveLayerCache* effectLayerCache() { return nullptr; }
 };
 
-class TZEffectLayer : public engine::Layer {
+class TZEffectLayer : public engine::Layer, public foundation::Archivable {
 public:
+    static constexpr const char* kArchiveClassName = "TZEffectLayer";
+
     TZEffectLayer();
     ~TZEffectLayer() override;
 
@@ -49,7 +54,14 @@ public:
     static const std::shared_ptr<TZEffectCatalogue>& effectCatalogue();
 
     // Content
-    void createEffect(int effectID);
+    // Builds the effect through the catalogue; false when that added nothing
+    // to the layer, with creationProblem() saying why.
+    bool createEffect(int effectID);
+    // Why the last createEffect added nothing ("it has no recipe", ...);
+    // empty when it added something.
+    const std::string& creationProblem() const { return creationProblem_; }
+    // An element of the effect whose picture could not be loaded.
+    void noteMissingPicture(const std::string& name);
     void updateSize(Size size);
     void initElements();
     void updateElements();
@@ -128,6 +140,43 @@ public:
     const BrushList& brushDataUndoArray() const { return brushDataUndoArray_; }
     const std::shared_ptr<BrushData>& brushStroke() const { return brushStroke_; }
 
+    // Mask painting: `point` in the layer's coordinates, `viewScale` the
+    // canvas zoom. A stroke records its first point, every later dab and the
+    // settings and placement in force when it began.
+    void touchStart();
+    void maskStart(Point point, float viewScale);
+    void maskSet(Point point, float viewScale);
+    // Commits the stroke being recorded, then every element's touchEnd.
+    void touchEnd();
+    void maskEnd();
+    void setMaskPosition(Point point, float viewScale, int32_t maskMode, bool eraseMode, float brushSize,
+                         float brushOpacity, float brushRotation);
+    void hideMaskCursor();
+
+    // Undo, redo and reset. A stroke still being painted is left out of the
+    // lists while they change and painted again on top of the rebuilt mask.
+    void undoMask();
+    void redoMask();
+    bool canUndo();
+    bool canRedo();
+    // Clears the mask and forgets every stroke.
+    void maskReset();
+    // Clears the painted mask, keeping the strokes.
+    void maskResetImage();
+    void clearBrushData();
+    // Rebuilds the mask from the stroke list, each stroke under the
+    // placement it was painted with.
+    void drawMask();
+    void restoreMask(const BrushList& strokes);
+
+    // Archive: the record under "elementProperties", the strokes under
+    // "brushDataArray". A decoded layer only carries the two.
+    const char* archiveClassName() const override { return kArchiveClassName; }
+    void encodeWithCoder(foundation::KeyedArchiver& coder) const override;
+    static std::shared_ptr<TZEffectLayer> initWithCoder(foundation::KeyedUnarchiver& coder);
+    // A layer carrying only a record and strokes, as a decoded one does.
+    static std::shared_ptr<TZEffectLayer> stored(std::shared_ptr<TZElementProperties> record, BrushList strokes);
+
     // Applies f to every element child, in child order.
     template <class F>
     void forEachElement(F&& f) const;
@@ -137,6 +186,17 @@ protected:
     // the orientation gives none.
     bool photoBox(bool tablet, const TZEffectLayerHost& host, int box[4]) const;
     void visitClipped(bool tablet);
+    // The stroke's dabs sent to every element (no touchEnd).
+    void replayStroke(const BrushData& stroke);
+    // Light position, scale and rotation of the effect.
+    struct Placement {
+        Point light;
+        float scale = 1.0f;
+        float rotation = 0.0f;
+        bool operator==(const Placement&) const = default;
+    };
+    Placement placement() const;
+    void applyPlacement(const Placement& placement);
 
     std::shared_ptr<TZElementProperties> elementProperties_;
     std::weak_ptr<TZEffectLayerHost> mainLayer_;
@@ -153,6 +213,8 @@ protected:
     std::shared_ptr<BrushData> brushStroke_;
     bool canUndo_ = false;
     bool canRedo_ = false;
+    std::string creationProblem_;
+    std::vector<std::string> missingPictures_;
 };
 
 using TZEffectLayerPtr = std::shared_ptr<TZEffectLayer>;

@@ -43,10 +43,14 @@ std::string ProgramVariants::source(Stages stages) const {
 
 GLProgramPtr ProgramVariants::program(Stages stages) {
     stages &= all();
+    const std::string key = sharedKey_.empty() ? std::string() : sharedKey_ + "/" + std::to_string(stages);
+    if (!key.empty())
+        if (GLProgramPtr shared = ShaderCache::sharedShaderCache().programForKey(key)) return shared;
     auto [it, added] = programs_.try_emplace(stages);
     if (!added) return it->second;
     GLProgramPtr program = GLProgram::build(shaders::kPositionTextureColorVert, source(stages));
     if (program && stages == 0) program->declareOutput(withoutStages_);
+    if (program && !key.empty()) ShaderCache::sharedShaderCache().addProgram(program, key);
     it->second = program;
     return program;
 }

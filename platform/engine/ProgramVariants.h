@@ -40,6 +40,12 @@ public:
                     const char* alwaysDefined = nullptr, GLProgram::Output withoutStages = GLProgram::Output::Other)
         : ProgramVariants(std::move(fragmentSource), definesOf(stages), alwaysDefined, withoutStages) {}
 
+    // Variants kept in the shader cache under `key` and the stages, so that
+    // every ProgramVariants sharing the key uses one program per variant
+    // (dropped with the context, as the cache's programs are). For programs
+    // whose every draw sets all of their uniforms.
+    void shareThrough(std::string key) { sharedKey_ = std::move(key); }
+
     // Every stage.
     Stages all() const { return defines_.empty() ? 0 : Stages((1ull << defines_.size()) - 1); }
     // The variant with `stages`, null when its source does not build (the
@@ -71,6 +77,7 @@ private:
     std::vector<const char*> defines_;
     const char* alwaysDefined_ = nullptr;
     GLProgram::Output withoutStages_ = GLProgram::Output::Other;
+    std::string sharedKey_;
     std::map<Stages, GLProgramPtr> programs_;
 };
 

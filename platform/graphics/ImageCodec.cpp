@@ -178,6 +178,7 @@ bool writePng(PngState& s, const Image& img, bool withAlpha, const std::vector<u
     } else {
         // Run-length deflate: near the default's size on photos at a fraction of its time.
         png_set_compression_strategy(s.png, Z_RLE);
+        if (packing == PNGPacking::FastToEncode) png_set_filter(s.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
     }
     png_write_info(s.png, s.info);
     const size_t rgbStride = size_t(img.width()) * 3;

@@ -55,8 +55,10 @@ DecodeResult decodeJPEG(const Bytes& data, bool premultiply = false);
 // black to JPEG. quality is 0..1 (1.0 = libjpeg quality 100).
 // Compact: run-length deflate with adaptive filters. FastToDecode: stored
 // (uncompressed) deflate without filters, several times larger but read at
-// memory speed, for pictures the program loads at every start.
-enum class PNGPacking { Compact, FastToDecode };
+// memory speed, for pictures the program loads at every start. FastToEncode:
+// run-length deflate with the "Up" filter on every row, for large pictures
+// written while the user works (a little larger than Compact).
+enum class PNGPacking { Compact, FastToDecode, FastToEncode };
 std::optional<Bytes> encodePNG(const Image& image, PNGPacking packing = PNGPacking::Compact);
 std::optional<Bytes> encodeJPEG(const Image& image, float quality = 1.0f);
 

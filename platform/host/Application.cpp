@@ -19,6 +19,7 @@
 #include "platform/host/DeviceTurning.h"
 #include "platform/host/TouchRouter.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/ViewRenderer.h"
 
 namespace host {
@@ -97,6 +98,8 @@ struct Application::Impl {
     bool onEvent(const Glib::RefPtr<const Gdk::Event>& event);
     Point toPoints(double x, double y);
     void deliverFiles();
+    void updateCursor(Point p, Gdk::ModifierType state);
+    bool overControl = false;
 };
 
 Size Application::windowSizeFor(const services::DeviceProfile& p) {
@@ -180,6 +183,9 @@ void Application::Impl::activate() {
     areaWidget = std::make_unique<Gtk::GLArea>();
     area = areaWidget.get();
     window->set_title(options.title);
+    // The launcher entry's icon, installed under the application's id.
+    Gtk::Window::set_default_icon_name(options.applicationId);
+    window->set_icon_name(options.applicationId);
     Size size = windowSizeFor(profile);
     bool pad = profile.idiom == services::DeviceIdiom::Pad;
     if (services::isLandscape(profile.orientation)) std::swap(size.width, size.height);
@@ -194,6 +200,7 @@ void Application::Impl::activate() {
     area->set_has_stencil_buffer(false);
     area->set_auto_render(true);
     area->set_focusable(true);
+    area->set_cursor("default");
     area->signal_realize().connect([this] { realize(); });
     area->signal_unrealize().connect([this] { unrealize(); }, false);
     area->signal_render().connect([this](const Glib::RefPtr<Gdk::GLContext>&) { return render(); }, false);
@@ -341,6 +348,20 @@ bool Application::Impl::render() {
     return true;
 }
 
+// The hand over an enabled control while no button is down, else the arrow.
+void Application::Impl::updateCursor(Point p, Gdk::ModifierType state) {
+    if ((state & Gdk::ModifierType::BUTTON1_MASK) == Gdk::ModifierType::BUTTON1_MASK) return;
+    bool over = false;
+    ui::ViewPtr hit = uiWindow ? uiWindow->hitTest(p) : nullptr;
+    for (ui::View* v = hit.get(); v && !over; v = v->superview()) {
+        auto* control = dynamic_cast<ui::Control*>(v);
+        over = control && control->isEnabled();
+    }
+    if (over == overControl) return;
+    overControl = over;
+    area->set_cursor(over ? "pointer" : "default");
+}
+
 Point Application::Impl::toPoints(double x, double y) {
     // Event positions are the surface's; the area may sit below a title bar.
     double ox = 0, oy = 0;
@@ -379,6 +400,7 @@ bool Application::Impl::onEvent(const Glib::RefPtr<const Gdk::Event>& e) {
     case Gdk::Event::Type::MOTION_NOTIFY:
         if (e->get_pointer_emulated()) return false;
         motionHistory([&](Point p) { input.pointerMoved(p); });
+        updateCursor(toPoints(x, y), e->get_modifier_state());
         return true;
     case Gdk::Event::Type::BUTTON_RELEASE:
         if (e->get_button() != 1 || e->get_pointer_emulated()) return false;

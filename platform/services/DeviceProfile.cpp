@@ -112,9 +112,7 @@ std::optional<DeviceProfile> DeviceProfile::select(const std::optional<std::stri
     }
     if (auto profile = forModel(model)) return profile;
 
-    std::string known;
-    for (const std::string& m : knownModels()) known += (known.empty() ? "" : " ") + m;
-    error = "unknown device model \"" + model + "\" (from " + origin + "); known models: " + known;
+    error = "unknown device model \"" + model + "\" (from " + origin + ")";
     return std::nullopt;
 }
 

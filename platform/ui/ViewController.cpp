@@ -5,6 +5,7 @@
 #include <typeinfo>
 
 #include "platform/foundation/Log.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Window.h"
 
@@ -311,6 +312,18 @@ void ViewController::addChildViewController(const ViewControllerPtr& child) {
     child->willMoveToParentViewController(this);
     child->parent_ = this;
     children_.push_back(child);
+}
+
+void ViewController::setToolbarItems(std::vector<BarButtonItemPtr> items, bool) {
+    std::erase(items, nullptr);
+    toolbarItems_ = std::move(items);
+    if (auto* nav = navigationController()) nav->updateBars();
+}
+
+NavigationController* ViewController::navigationController() const {
+    for (const ViewController* c = parent_; c; c = c->parent_)
+        if (auto* nav = dynamic_cast<const NavigationController*>(c)) return const_cast<NavigationController*>(nav);
+    return nullptr;
 }
 
 void ViewController::removeFromParentViewController() {

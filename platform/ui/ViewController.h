@@ -20,12 +20,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/PopoverPresentationController.h"
 #include "platform/ui/View.h"
 
 namespace ui {
 
 class ViewController;
+class NavigationController;
 using ViewControllerPtr = std::shared_ptr<ViewController>;
 
 // None: what an adaptive-style answer gives to keep the style as it is.
@@ -91,6 +93,13 @@ public:
     virtual void willMoveToParentViewController(ViewController*) {}
     virtual void didMoveToParentViewController(ViewController*) {}
 
+    // What a navigation controller shows for this controller while on top.
+    NavigationItem& navigationItem() { return navigationItem_; }
+    const std::vector<BarButtonItemPtr>& toolbarItems() const { return toolbarItems_; }
+    void setToolbarItems(std::vector<BarButtonItemPtr> items, bool animated = false);
+    // The nearest navigation controller among this controller and its parents.
+    NavigationController* navigationController() const;
+
     // Orientation.
     virtual bool shouldAutorotate() const { return true; }
     virtual unsigned supportedInterfaceOrientations() const { return InterfaceOrientationMaskAllButUpsideDown; }
@@ -101,6 +110,7 @@ protected:
     virtual Rect frameForPresentedController(const ViewController& presented, const Rect& windowBounds) const;
 
 private:
+    friend class NavigationController;   // orders its stack of children
     struct Transition;
     static void runNextTransition();
     void doPresent(const ViewControllerPtr& controller, bool animated, std::function<void()> completion);
@@ -118,6 +128,8 @@ private:
     Size preferredContentSize_;
     std::vector<ViewControllerPtr> children_;
     ViewController* parent_ = nullptr;
+    NavigationItem navigationItem_;
+    std::vector<BarButtonItemPtr> toolbarItems_;
     bool hidPresenter_ = false;     // full screen: the presenter's view was taken out
     View* presenterSuperview_ = nullptr;
 };

@@ -2,11 +2,17 @@
 // Draws a view tree into the current framebuffer above whatever is there
 // (the director's scene), through the engine's quad batch: layout first,
 // then each visible view back to front: its background, its layer's
-// content (rounded background, drawRect, border) as a texture redrawn only
-// when marked, its extra content, then its subviews, clipped to its bounds'
-// box on screen when it clips.
+// content (rounded background, drawRect, border) redrawn only when marked,
+// its extra content, then its subviews, clipped to its bounds' box on
+// screen when it clips and the box cuts anything.
+//
+// Layer contents live in shared atlas pages (each with a white block for
+// the fills), so that a screen of views goes out in a few draw calls; only
+// contents too large for a page get a texture of their own.
 #include <memory>
+#include <vector>
 
+#include "platform/engine/GLProgram.h"
 #include "platform/engine/Matrix.h"
 #include "platform/engine/Texture2D.h"
 #include "platform/engine/Types.h"
@@ -14,8 +20,14 @@
 
 namespace ui {
 
+struct AtlasRegion;
+class AtlasPage;
+
 struct View::RenderState {
-    engine::TexturePtr texture;       // layer content, null when the view has none
+    // The layer content: a place in an atlas page, or a texture of its own;
+    // neither when the view has none.
+    std::shared_ptr<AtlasRegion> region;
+    engine::TexturePtr texture;
     int pixelsWide = 0, pixelsHigh = 0;
     bool probed = false;              // drawRect was tried once
     bool drawsContent = false;        // drawRect is the view's own
@@ -40,11 +52,14 @@ public:
                      const Color& tint = {1, 1, 1, 1});
     void fillRect(const Rect& rect, const Color& color);
 
-    // Drops the renderer's own GL objects (before its context goes).
-    void releaseResources() { white_.reset(); }
+    // Drops the renderer's own GL objects (before its context goes); views
+    // drawn again redraw their content.
+    void releaseResources();
 
     // Views drawn in the last draw.
     int viewsDrawn() const { return viewsDrawn_; }
+    // Atlas pages in use.
+    size_t atlasPages() const { return pages_.size(); }
 
 private:
     struct Scissor {
@@ -55,6 +70,9 @@ private:
     void updateContent(View& view);
     void applyScissor(const Scissor& s);
     void addQuad(GLuint texture, const engine::Quad& quad);
+    // A place of w x h pixels (plus a border) in a page; null when none fits.
+    std::shared_ptr<AtlasRegion> allocate(int w, int h);
+    void upload(const AtlasRegion& region, const uint8_t* pixels);
     engine::Mat4 mvp_;
     engine::Mat4 projection_;
     double opacity_ = 1;
@@ -62,7 +80,11 @@ private:
     Size points_;
     Scissor current_;
     int viewsDrawn_ = 0;
-    engine::TexturePtr white_;
+    std::vector<std::shared_ptr<AtlasPage>> pages_;
+    GLuint lastPage_ = 0;                   // the page the last quad came from
+    engine::GLProgram* program_ = nullptr;  // for this draw
+    std::vector<ViewPtr> stack_;            // subviews being walked
+    std::vector<uint8_t> scratch_;          // a region with its border
 };
 
 } // namespace ui

@@ -1,6 +1,8 @@
 // orvanta --export end to end: the program run as a user runs it, and its
 // option parser.
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,9 +15,11 @@
 
 #include "app/ExportCommand.h"
 #include "app/HeadlessLaunch.h"
-#include "effects/TZEffectLayer.h"
-#include "platform/engine/FileUtils.h"
+#include "effects/LayerElementFactory.h"
+#include "effects/TZEffectDefinitions.h"
+#include "effects/TZEffectFactory.h"
 #include "platform/foundation/FileSystem.h"
+#include "platform/foundation/Log.h"
 #include "platform/graphics/ImageCodec.h"
 #include "tests/engine/EngineFixture.h"
 #include "tests/support/DeviceProfiles.h"
@@ -26,19 +30,50 @@ namespace {
 struct Outcome {
     int status = -1;
     std::vector<std::string> errorLines;
+    std::vector<std::string> outputLines;
 };
 
-// The program with the arguments (each quoted), its exit status and stderr.
-Outcome runProgram(const std::vector<std::string>& args, const std::string& errorFile) {
-    std::string command = ORVANTA_BINARY;
+std::vector<std::string> readLines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The program with the arguments (each quoted) after the shell commands in
+// `before`: its exit status, stderr and stdout. A run that hangs is ended
+// (status 124).
+Outcome runProgram(const std::vector<std::string>& args, const std::string& folder, const std::string& before = {}) {
+    std::string command = before + " exec timeout 120 " ORVANTA_BINARY;
     for (const std::string& a : args) command += " '" + a + "'";
-    command += " 2>'" + errorFile + "' >/dev/null";
+    command += " 2>'" + folder + "/stderr.txt' >'" + folder + "/stdout.txt'";
+    const int raw = std::system(("(" + command + ")").c_str());
     Outcome run;
-    const int raw = std::system(command.c_str());
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::ifstream in(errorFile);
-    for (std::string line; std::getline(in, line);) run.errorLines.push_back(line);
+    run.errorLines = readLines(folder + "/stderr.txt");
+    run.outputLines = readLines(folder + "/stdout.txt");
+    ::unlink((folder + "/stderr.txt").c_str());
+    ::unlink((folder + "/stdout.txt").c_str());
     return run;
+}
+
+size_t occurrences(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+// A listed effect without a recipe, or 0 once every listed effect has one.
+int listedEffectWithoutRecipe() {
+    foundation::Log::Capture quiet;
+    std::string error;
+    auto launch = HeadlessLaunch::start(testsupport::phoneProfile(), error);
+    EXPECT_NE(launch, nullptr) << error;
+    const TZEffectFactory* factory = launch ? launch->hub().effectFactory() : nullptr;
+    if (!factory || !factory->effectDefinitions()) return 0;
+    for (const TZEffect& e : factory->effectIcons())
+        if (e.effectID > 0 && !factory->effectDefinitions()->hasRecipe(e.effectID)) return e.effectID;
+    return 0;
 }
 
 std::string readAll(const std::string& path) {
@@ -62,8 +97,11 @@ protected:
         std::optional<gfx::Bytes> jpeg = gfx::encodeJPEG(photo, 0.9f);
         ASSERT_TRUE(jpeg);
         writeFile(dir_.file("cut.jpg"), std::vector<uint8_t>(jpeg->begin(), jpeg->begin() + jpeg->size() / 2));
+        ASSERT_EQ(::mkfifo(dir_.file("fifo").c_str(), 0600), 0);
     }
-    Outcome run(std::vector<std::string> args) { return runProgram(args, dir_.file("stderr.txt")); }
+    Outcome run(std::vector<std::string> args, const std::string& before = {}) {
+        return runProgram(args, dir_.path(), before);
+    }
     std::string file(const std::string& name) const { return dir_.file(name); }
 
     testsupport::TempDir dir_;
@@ -107,8 +145,6 @@ TEST_F(ExportCommandTest, OneSeedGivesTheSameFile) {
 }
 
 TEST_F(ExportCommandTest, WithoutAFileTheStartPhotoIsExported) {
-    if (!engine::FileUtils::sharedFileUtils().fullPathForFilename("startPhoto.jpg"))
-        GTEST_SKIP() << "the bundle has no startPhoto.jpg yet";
     Outcome r = run({"--export", file("start.png"), "--device", "iPhone4,1"});
     ASSERT_EQ(r.status, 0);
     gfx::DecodeResult picture = gfx::decodeImageFile(file("start.png"));
@@ -116,21 +152,12 @@ TEST_F(ExportCommandTest, WithoutAFileTheStartPhotoIsExported) {
     EXPECT_EQ(std::max(picture.image->width(), picture.image->height()), 2048);
 }
 
-// Turns on once the catalogue builds real lens flares.
 TEST_F(ExportCommandTest, AFlareBrightensThePixelsAroundItsLight) {
-    {
-        std::string error;
-        auto launch = HeadlessLaunch::start(testsupport::phoneProfile(), error);
-        ASSERT_NE(launch, nullptr) << error;
-        auto layer = TZEffectLayer::create({300, 200});
-        layer->createEffect(6001);
-        if (layer->childrenCount() == 0) GTEST_SKIP() << "the catalogue builds no lens flare 6001 yet";
-    }
     // Light 40 points right of the centre: the picture around it brightens,
     // the far corner much less.
     Outcome r = run({"--export", file("flare.png"), "--device", "iPhone4,1", "--effect", "6001@40,0", "--seed", "3",
                  file("grey.png")});
-    ASSERT_EQ(r.status, 0);
+    ASSERT_EQ(r.status, 0) << (r.errorLines.empty() ? "" : r.errorLines[0]);
     gfx::DecodeResult picture = gfx::decodeImageFile(file("flare.png"));
     ASSERT_TRUE(picture);
     const gfx::Image& img = *picture.image;
@@ -154,15 +181,20 @@ TEST_F(ExportCommandTest, BadInputLeavesOutAsItWas) {
     struct Case {
         const char* what;
         std::vector<std::string> args;  // OUT is added in front
+        const char* says = "";
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"missing file", {file("absent.png")}},
         {"unreadable file", {dir_.path()}},
+        {"a FIFO", {file("fifo")}, "is not a regular file"},
         {"not an image", {file("notes.txt")}},
         {"truncated JPEG", {file("cut.jpg")}},
         {"unlisted effect", {"--effect", "99", file("photo.png")}},
-        {"unknown device", {"--device", "Phone99,9", file("photo.png")}},
+        {"unknown device", {"--device", "Phone99,9", file("photo.png")}, "\"Phone99,9\" (from --device); see --list-devices"},
         {"bad light", {"--effect", "6001@1", file("photo.png")}},
+        {"far light", {"--effect", "6001@0,1e5", file("photo.png")}, "bad effect \"6001@0,1e5\""},
+        {"huge light", {"--effect", "6001@-1e308,0", file("photo.png")}, "bad effect \"6001@-1e308,0\""},
+        {"endless light", {"--effect", "6001@inf,0", file("photo.png")}, "bad effect"},
         {"bad seed", {"--seed", "many", file("photo.png")}},
         {"unknown option", {"--light", "1,2", file("photo.png")}},
         {"two files", {file("photo.png"), file("grey.png")}},
@@ -170,6 +202,11 @@ TEST_F(ExportCommandTest, BadInputLeavesOutAsItWas) {
                             "--effect", "6001", "--effect", "6001", "--effect", "6001", "--effect", "6001",
                             "--effect", "6001", "--effect", "6001", "--effect", "6001", file("photo.png")}},
     };
+    // An effect the catalogue lists that makes nothing yet, while there is one.
+    const int unbuilt = listedEffectWithoutRecipe();
+    const std::string unbuiltLine = "effect " + std::to_string(unbuilt) + " (";
+    if (unbuilt) cases.push_back({"effect without recipe", {"--effect", "6001", "--effect", std::to_string(unbuilt),
+                                                             file("photo.png")}, unbuiltLine.c_str()});
     for (const Case& c : cases) {
         for (bool existing : {false, true}) {
             foundation::FileSystem::removeItem(keep);
@@ -180,6 +217,7 @@ TEST_F(ExportCommandTest, BadInputLeavesOutAsItWas) {
             EXPECT_EQ(r.status, 1) << c.what;
             ASSERT_EQ(r.errorLines.size(), 1u) << c.what;
             EXPECT_EQ(r.errorLines[0].rfind("orvanta: ", 0), 0u) << r.errorLines[0];
+            EXPECT_NE(r.errorLines[0].find(c.says), std::string::npos) << r.errorLines[0];
             if (existing) EXPECT_EQ(readAll(keep), "old") << c.what;
             else EXPECT_FALSE(foundation::FileSystem::fileExists(keep)) << c.what;
         }
@@ -191,6 +229,7 @@ TEST_F(ExportCommandTest, BadInputLeavesOutAsItWas) {
         {"unknown extension", file("out.gif")},
         {"no extension", file("out")},
         {"a folder", dir_.path()},
+        {"a FIFO", file("fifo")},
     };
     for (const auto& [what, out] : outs) {
         Outcome r = run({"--export", out, "--device", "iPhone4,1", file("photo.png")});
@@ -199,19 +238,129 @@ TEST_F(ExportCommandTest, BadInputLeavesOutAsItWas) {
     }
     EXPECT_FALSE(foundation::FileSystem::fileExists(file("out.gif")));
     EXPECT_FALSE(foundation::FileSystem::fileExists(file("out")));
-    EXPECT_EQ(foundation::FileSystem::contentsOfDirectory(dir_.path()).size(), 6u);  // no temporary left
+    EXPECT_EQ(foundation::FileSystem::contentsOfDirectory(dir_.path()),
+              (std::vector<std::string>{"cut.jpg", "fifo", "grey.png", "keep.png", "notes.txt", "photo.png"}))
+        << "no temporary left";
 }
 
-// With the diagnostics on, a photo that is no picture is refused before the
-// launch says anything; a good one shows the launch's lines, then no error.
+// A flare whose pictures the bundle lacks adds nothing: refused by name.
+TEST_F(ExportCommandTest, AnEffectWithoutItsPicturesIsRefused) {
+    testsupport::TempDir bundle;
+    std::vector<std::string> stems;
+    for (const std::string& image : LayerElementFactory::recipeImages(6001))
+        stems.push_back(image.substr(0, image.rfind('.')));
+    ASSERT_FALSE(stems.empty());
+    for (const std::string& name : foundation::FileSystem::contentsOfDirectory(ORVANTA_TEST_BUNDLE)) {
+        std::string stem = name.substr(0, name.rfind('.'));
+        if (stem.ends_with("-hd")) stem.resize(stem.size() - 3);
+        if (std::find(stems.begin(), stems.end(), stem) != stems.end()) continue;
+        ASSERT_EQ(::symlink((std::string(ORVANTA_TEST_BUNDLE) + "/" + name).c_str(), bundle.file(name).c_str()), 0);
+    }
+    Outcome r = run({"--export", file("flare.png"), "--device", "iPhone4,1", "--effect", "6001", file("grey.png")},
+                    "ORVANTA_BUNDLE='" + bundle.path() + "'");
+    EXPECT_EQ(r.status, 1);
+    ASSERT_EQ(r.errorLines.size(), 1u);
+    EXPECT_NE(r.errorLines[0].find("effect 6001 ("), std::string::npos) << r.errorLines[0];
+    EXPECT_NE(r.errorLines[0].find("is not available: its pictures are missing: "), std::string::npos)
+        << r.errorLines[0];
+    EXPECT_FALSE(foundation::FileSystem::fileExists(file("flare.png")));
+}
+
+// OUT keeps its permissions, a new OUT follows the umask, a symlink OUT is
+// written through; a failed write says so once and changes nothing.
+TEST_F(ExportCommandTest, OutKeepsItsModeAndLinksAndAFailedWriteChangesNothing) {
+    auto mode = [](const std::string& path) {
+        struct stat st {};
+        return ::lstat(path.c_str(), &st) == 0 ? st.st_mode : 0;
+    };
+    const std::vector<std::string> photo{"--device", "iPhone4,1", file("photo.png")};
+    auto exportTo = [&](const std::string& out, const std::string& before = {}) {
+        std::vector<std::string> args{"--export", out};
+        args.insert(args.end(), photo.begin(), photo.end());
+        return run(args, before);
+    };
+    writeFile(file("private.png"), {'o', 'l', 'd'});
+    ::chmod(file("private.png").c_str(), 0600);
+    ASSERT_EQ(exportTo(file("private.png")).status, 0);
+    EXPECT_EQ(mode(file("private.png")) & 0777, 0600u);
+    ASSERT_EQ(exportTo(file("new.png"), "umask 027;").status, 0);
+    EXPECT_EQ(mode(file("new.png")) & 0777, 0640u);
+
+    ASSERT_TRUE(foundation::FileSystem::createDirectories(file("real")));
+    ASSERT_EQ(::symlink("real/picture.png", file("link.png").c_str()), 0);
+    ASSERT_EQ(exportTo(file("link.png")).status, 0);
+    EXPECT_TRUE(S_ISLNK(mode(file("link.png"))));
+    EXPECT_TRUE(gfx::decodeImageFile(file("real/picture.png")));
+
+    // No file may grow beyond one block (the signal for it ignored).
+    Outcome full = exportTo(file("private.png"), "ulimit -f 1; trap '' XFSZ;");
+    EXPECT_EQ(full.status, 1);
+    ASSERT_EQ(full.errorLines.size(), 1u);
+    EXPECT_EQ(occurrences(full.errorLines[0], file("private.png")), 1u) << full.errorLines[0];
+    EXPECT_NE(full.errorLines[0].find("cannot write"), std::string::npos) << full.errorLines[0];
+    EXPECT_TRUE(gfx::decodeImageFile(file("private.png"))) << "the previous export stays";
+
+    EXPECT_EQ(foundation::FileSystem::contentsOfDirectory(file("real")), std::vector<std::string>{"picture.png"});
+    EXPECT_EQ(foundation::FileSystem::contentsOfDirectory(dir_.path()),
+              (std::vector<std::string>{"cut.jpg", "fifo", "grey.png", "link.png", "new.png", "notes.txt",
+                                        "photo.png", "private.png", "real"}));
+}
+
+TEST_F(ExportCommandTest, HelpAndTheDeviceListGoToStandardOutput) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* firstLine;
+        size_t minLines;
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, "usage: orvanta --export OUT", 9},
+        {{"--export", "x.png", "-h"}, 0, "usage: orvanta --export OUT", 9},
+        {{"--list-devices"}, 0, "iPhone4,1 ", 30},
+    };
+    for (const Case& c : cases) {
+        Outcome r = run(c.args);
+        EXPECT_EQ(r.status, c.status) << testing::PrintToString(c.args);
+        EXPECT_TRUE(r.errorLines.empty()) << testing::PrintToString(c.args);
+        ASSERT_GE(r.outputLines.size(), c.minLines) << testing::PrintToString(c.args);
+        EXPECT_EQ(r.outputLines[0].rfind(c.firstLine, 0), 0u) << r.outputLines[0];
+    }
+    Outcome help = run({"--help"});
+    for (const char* option : {"--export OUT", "--device MODEL", "--effect ID[@X,Y]", "--seed N", "--list-devices",
+                               "-h, --help", "FILE"}) {
+        const bool described = std::any_of(help.outputLines.begin() + 2, help.outputLines.end(), [&](const std::string& l) {
+            return l.rfind(std::string("  ") + option, 0) == 0;
+        });
+        EXPECT_TRUE(described) << option;
+    }
+    Outcome devices = run({"--list-devices"});
+    EXPECT_NE(std::find_if(devices.outputLines.begin(), devices.outputLines.end(),
+                           [](const std::string& l) { return l.rfind("iPad7,5 ", 0) == 0; }),
+              devices.outputLines.end());
+    // An unknown option without --export: the usage on standard error.
+    Outcome stray = run({"--bogus"});
+    EXPECT_EQ(stray.status, 1);
+    EXPECT_TRUE(stray.outputLines.empty());
+    ASSERT_FALSE(stray.errorLines.empty());
+    EXPECT_EQ(stray.errorLines[0].rfind("usage: ", 0), 0u);
+}
+
+// With the diagnostics on, a photo that is no picture and an OUT that cannot
+// be written are refused before the launch says anything; a good photo shows
+// the launch's lines, then no error.
 TEST_F(ExportCommandTest, ABadPhotoIsRefusedBeforeTheLaunchSpeaks) {
     setenv("ORVANTA_LOG", "1", 1);
     Outcome bad = run({"--export", file("out.png"), file("cut.jpg")});
+    Outcome nowhere = run({"--export", file("absent-folder/out.png"), file("photo.png")});
     Outcome good = run({"--export", file("out.png"), file("photo.png")});
     unsetenv("ORVANTA_LOG");
     EXPECT_EQ(bad.status, 1);
     ASSERT_EQ(bad.errorLines.size(), 1u);
     EXPECT_NE(bad.errorLines[0].find("is not a picture"), std::string::npos) << bad.errorLines[0];
+    // An OUT that cannot be written is refused before the launch.
+    EXPECT_EQ(nowhere.status, 1);
+    ASSERT_EQ(nowhere.errorLines.size(), 1u);
+    EXPECT_NE(nowhere.errorLines[0].find("there is no folder"), std::string::npos) << nowhere.errorLines[0];
     EXPECT_EQ(good.status, 0);
     ASSERT_FALSE(good.errorLines.empty());
     EXPECT_NE(good.errorLines[0].find("mainScreen"), std::string::npos) << good.errorLines[0];
@@ -245,6 +394,7 @@ TEST(ExportCommandParse, ReadsEveryOption) {
         {"--export", "a.png", "--effect", "6001@"},
         {"--export", "a.png", "--effect", "6001@1,"},
         {"--export", "a.png", "--effect", "6001@nan,1"},
+        {"--export", "a.png", "--effect", "6001@1,inf"},
         {"--export", "a.png", "--seed", "-1"},
         {"--export", "a.png", "--seed", "4294967296"},
     };

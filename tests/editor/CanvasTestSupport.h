@@ -38,10 +38,11 @@ public:
     void enableMaskMenu(bool enabled) override { maskMenu.push_back(enabled); }
     void updateUndoMenu() override { ++undoMenuUpdates; }
     void updateView() override { ++viewUpdates; }
-    int32_t viewState() const override { return 0; }
+    int32_t viewState() const override { return state; }
     void onLoadMenu() override { ++loadMenus; }
     std::vector<bool> maskMenu;
     int undoMenuUpdates = 0, viewUpdates = 0, loadMenus = 0;
+    int32_t state = 0;  // 9: the mask panel is open
 };
 
 // Recipes by id; every listed id is named "Effect <id>".

@@ -1,6 +1,7 @@
 // The editing canvas: its tree, photo installation, the slot operations,
 // saving and restoring the layers, stacking, blinking, the iPad re-layout,
-// messages, the loading cover and the start-up overlay.
+// messages (also for an effect that adds nothing), the loading cover and the
+// start-up overlay.
 #include <cmath>
 
 #include "tests/editor/CanvasTestSupport.h"
@@ -334,6 +335,21 @@ TEST_F(MainLayerTest, MessagesGrowInFadeAndGo) {
     EXPECT_EQ(label->opacity(), 127);
     for (int i = 0; i < 40; ++i) step(0.02f);  // 3.3 s
     EXPECT_EQ(label->parent(), nullptr);
+}
+
+TEST_F(MainLayerTest, PlacingAnEffectThatAddsNothingSaysWhy) {
+    // The empty layers of effect 0 are no failure.
+    EXPECT_EQ(canvas_->alertMessage(), nullptr);
+    catalogue_->recipes[5] = [](TZEffectLayer& layer) { layer.addChild(engine::Node::create()); };
+    canvas_->replaceCurrentEffect(5);
+    EXPECT_EQ(canvas_->alertMessage(), nullptr);
+
+    catalogue_->recipes[6] = [](TZEffectLayer&) {};
+    canvas_->replaceCurrentEffect(6);
+    ASSERT_NE(canvas_->alertMessage(), nullptr);
+    EXPECT_EQ(canvas_->alertMessage()->string(), "Effect 6 is not available: its recipe makes no element");
+    // The slot holds the effect's record all the same, as a restored one does.
+    EXPECT_FLOAT_EQ(canvas_->getCurrentEffectProperties()->effectID, 6);
 }
 
 TEST_F(MainLayerTest, StartupOverlayOncePerRunOnTheFirstFiveUses) {

@@ -84,3 +84,35 @@ TEST(BrushData, MissingOrDamagedPointListReadsEmpty) {
     EXPECT_EQ(back->maskMode, INT32_MAX);
     EXPECT_EQ(back->viewScale, 0);
 }
+
+TEST(BrushData, PlacementGoesUnderFourKeysOfItsOwn) {
+    auto b = BrushData::initBrushProperties({1, 2}, 1, 0, true, 1, 1);
+    b->points = {{1, 2}};
+    b->hasPlacement = true;
+    b->placementLight = {-12.5, 30};
+    b->placementScale = 1.5f;
+    b->placementRotation = -90;
+    auto data = KeyedArchiver::archivedData(b);
+    recordtest::RawArchive raw(data);
+    auto keys = raw.keys(raw.top("root"));
+    ASSERT_EQ(keys.size(), 13u);
+    for (size_t i = 9; i < 13; ++i) EXPECT_EQ(keys[i].coder, 'F') << keys[i].key;
+
+    auto back = KeyedUnarchiver::unarchivedObjectOfClass<BrushData>(data, kClasses);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->hasPlacement);
+    EXPECT_EQ(back->placementLight, Point(-12.5, 30));
+    EXPECT_EQ(back->placementScale, 1.5f);
+    EXPECT_EQ(back->placementRotation, -90);
+
+    // Without them, or with a scale that places nothing, a stroke has none.
+    b->hasPlacement = false;
+    back = KeyedUnarchiver::unarchivedObjectOfClass<BrushData>(KeyedArchiver::archivedData(b), kClasses);
+    ASSERT_TRUE(back);
+    EXPECT_FALSE(back->hasPlacement);
+    b->hasPlacement = true;
+    b->placementScale = 0;
+    back = KeyedUnarchiver::unarchivedObjectOfClass<BrushData>(KeyedArchiver::archivedData(b), kClasses);
+    ASSERT_TRUE(back);
+    EXPECT_FALSE(back->hasPlacement);
+}

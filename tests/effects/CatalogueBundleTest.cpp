@@ -37,7 +37,8 @@ std::set<int> recipeIDs() {
 }
 
 // Pictures knowingly not made yet: the effect icons of the families other
-// than the lens flares, the category buttons, and the filter and texture
+// than the lens flares and the light and matter effects (but for the
+// missiles and bombs), the category buttons, and the filter and texture
 // icons. Every other name the catalogue or a recipe gives must be in the
 // bundle; an entry whose pictures have all landed must leave this list.
 struct NotBuiltYet {
@@ -47,11 +48,10 @@ struct NotBuiltYet {
 };
 const std::vector<NotBuiltYet>& notBuiltYet() {
     static const std::vector<NotBuiltYet> list = {
-        {"icon", 1001, 1026, {}},    {"icon", 2001, 2017, {}},     {"icon", 2023, 2031, {}},
-        {"icon", 3007, 3023, {}},
-        {"icon", 4001, 4016, {}},    {"icon", 5001, 5030, {}},     {"icon", 7001, 7019, {}},
-        {"icon", 8001, 8023, {}},    {"icon", 9001, 9030, {}},     {"icon", 10001, 10020, {}},
-        {"icon", 11001, 11024, {}},  {"icon", 12001, 12026, {}},   {"icon", 700001, 700007, {}},
+        {"icon", 2001, 2017, {}},    {"icon", 2023, 2031, {}},     {"icon", 3007, 3023, {}},
+        {"icon", 4001, 4016, {}},    {"icon", 5018, 5021, {}},     {"icon", 7001, 7019, {}},
+        {"icon", 8001, 8023, {}},    {"icon", 10001, 10020, {}},
+        {"icon", 12001, 12026, {}},
         {"filterIcon", 1, 16, {}},   {"textureIcon", 1, 23, {}},
         {"category", 0, 0, {"AlienInvasion", "DinoPack", "Dinosaurs", "FX", "Fire", "FirePack", "HeliPack",
                              "JetPack", "LensFlares", "Robots", "Sky", "Vehicles", "Weapons"}},
@@ -243,6 +243,13 @@ TEST_F(CatalogueBundle, NamedFilesExist) {
     }
 }
 
+// Recipe pictures of the missiles and bombs knowingly not made yet. Each
+// must leave this list once it is in the bundle.
+const std::set<std::string>& recipePicturesNotBuiltYet() {
+    static const std::set<std::string> names = {"missile1.png", "missile2.png", "missile3.png", "bombs1.png"};
+    return names;
+}
+
 // Every picture a recipe draws is in the bundle, in both forms.
 TEST(RecipeBundle, EveryRecipePictureExists) {
     const std::filesystem::path dir(bundleDir());
@@ -262,6 +269,10 @@ TEST(RecipeBundle, EveryRecipePictureExists) {
         }
         EXPECT_TRUE(anyMissing) << "all of " << pictures.front() << " ... " << pictures.back()
                                 << " are in the bundle now: take them off the not-built list";
+    }
+    for (const std::string& name : recipePicturesNotBuiltYet()) {
+        EXPECT_FALSE(std::filesystem::exists(dir / name)) << name << " is in the bundle now: take it off the list";
+        waived.insert(name);
     }
     for (const std::string& name : names) {
         if (waived.count(name)) continue;

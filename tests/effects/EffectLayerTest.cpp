@@ -123,8 +123,9 @@ TEST_F(EffectLayerTest, CreateEffectBuildsTheRecipeAndMarksMaskSupport) {
     auto layer = TZEffectLayer::create({300, 400});
     {
         foundation::Log::Capture quiet;
-        layer->createEffect(6001);
+        EXPECT_TRUE(layer->createEffect(6001));
     }
+    EXPECT_EQ(layer->creationProblem(), "");
     ASSERT_EQ(catalogue->calls.size(), 1u);
     EXPECT_EQ(catalogue->calls[0], (std::pair<int, TZEffectLayer*>{6001, layer.get()}));
     ASSERT_EQ(layer->childrenCount(), 2u);
@@ -141,7 +142,8 @@ TEST_F(EffectLayerTest, CreateEffectBuildsTheRecipeAndMarksMaskSupport) {
 
     // An id without a recipe: no elements, the id and the catalogue's name.
     auto empty = TZEffectLayer::create({300, 400});
-    empty->createEffect(777);
+    EXPECT_FALSE(empty->createEffect(777));
+    EXPECT_EQ(empty->creationProblem(), "its recipe makes no element");
     EXPECT_EQ(empty->childrenCount(), 0u);
     EXPECT_FLOAT_EQ(empty->elementProperties()->effectID, 777);
     EXPECT_EQ(empty->elementProperties()->name, std::optional<std::string>("No Effect"));
@@ -151,7 +153,8 @@ TEST_F(EffectLayerTest, CreateEffectBuildsTheRecipeAndMarksMaskSupport) {
 TEST_F(EffectLayerTest, CreateEffectWithoutCatalogueOrThroughTheFactory) {
     auto layer = TZEffectLayer::create({300, 400});
     foundation::Log::Capture capture;
-    layer->createEffect(42);
+    EXPECT_FALSE(layer->createEffect(42));
+    EXPECT_EQ(layer->creationProblem(), "there is no effect catalogue");
     EXPECT_FLOAT_EQ(layer->elementProperties()->effectID, 42);
     EXPECT_TRUE(layer->elementProperties()->maskSupport);
     EXPECT_FALSE(layer->elementProperties()->name.has_value());
@@ -171,12 +174,20 @@ TEST_F(EffectLayerTest, CreateEffectWithoutCatalogueOrThroughTheFactory) {
     TZEffectFactory* current = &factory;
     TZEffectLayer::setEffectCatalogue(std::make_shared<TZEffectFactoryCatalogue>([&] { return current; }));
     auto named = TZEffectLayer::create({300, 400});
-    named->createEffect(6005);
+    EXPECT_FALSE(named->createEffect(6005));
+    EXPECT_EQ(named->creationProblem(), "it has no recipe");
     EXPECT_EQ(named->elementProperties()->name, std::optional<std::string>("Flare Five"));
     EXPECT_EQ(named->childrenCount(), 0u);
+    // A recipe whose pictures this bundle lacks: the first three are named.
+    auto unpictured = TZEffectLayer::create({300, 400});
+    EXPECT_FALSE(unpictured->createEffect(6001));
+    EXPECT_EQ(unpictured->creationProblem().rfind("its pictures are missing: coolWideGlow.png, ", 0), 0u)
+        << unpictured->creationProblem();
+    EXPECT_NE(unpictured->creationProblem().find(" more"), std::string::npos);
     current = nullptr;
     auto none = TZEffectLayer::create({300, 400});
-    none->createEffect(6005);
+    EXPECT_FALSE(none->createEffect(6005));
+    EXPECT_EQ(none->creationProblem(), "it has no recipe");
     EXPECT_EQ(none->elementProperties()->name, std::optional<std::string>(""));
 }
 

@@ -154,11 +154,13 @@ TEST_F(ShadedElementTest, FragmentStageAppliesSaturationGammaFogAndMask) {
         gl::DrawLog::shared().reset();
         EXPECT_TRUE(pixelNear(drawnPixel(32, 32, {0, 0, 80, 255}), c.expected, 3));
         if (std::string(c.name) == "defaults") continue;
-        // A program with a stage draws the element's own strip, the mask on unit 1.
+        // A program with a stage draws the element's own strip, the mask on
+        // unit 1 once it is made (before that nothing).
         EXPECT_EQ(element->shaderProgram()->output(), engine::GLProgram::Output::Other);
         const auto& draw = gl::DrawLog::shared().draws().back();
         EXPECT_EQ(draw.program, element->shaderProgram()->program());
-        EXPECT_EQ(draw.texture1, element->mask()->texture()->name());
+        const bool masked = std::string(c.name).rfind("mask", 0) == 0;
+        EXPECT_EQ(draw.texture1, masked ? element->mask()->texture()->name() : 0u);
         EXPECT_EQ(draw.mode, GLenum(GL_TRIANGLE_STRIP));
     }
 }
@@ -385,10 +387,10 @@ TEST_F(ShadedElementTest, KindsSetUpTheirCodeBlendAndMask) {
         EXPECT_EQ(element->shaderLocations().shaderGamma, -1);
         EXPECT_EQ(element->shaderLocations().shaderTempurature, -1);
     }
-    // Each element builds its own program.
+    // Elements whose inputs need the same stages share one program.
     auto a = SolidElement::createWithFile("object.png", 1, 1, 1);
     auto b = SolidElement::createWithFile("object.png", 1, 1, 1);
-    EXPECT_NE(a->shaderProgram(), b->shaderProgram());
+    EXPECT_EQ(a->shaderProgram(), b->shaderProgram());
 }
 
 TEST_F(ShadedElementTest, MaskIsTheContentInWholePointsAtContentScale) {

@@ -1,7 +1,10 @@
 // UUID strings, day arithmetic, file and path helpers.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -113,6 +116,90 @@ TEST(FileSystem, AtomicWritesReplaceWholeFilesAndLeaveNoTemporaries) {
     EXPECT_FALSE(FileSystem::readFile(dir.path(), untouched));  // a folder
     EXPECT_FALSE(FileSystem::readFile(path, untouched, nullptr, 1));  // over the cap
     EXPECT_EQ(untouched, Bytes{7});
+}
+
+mode_t modeOf(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? st.st_mode : 0;
+}
+
+TEST(FileSystem, AtomicWritesKeepModesWriteThroughLinksAndRefuseOtherKinds) {
+    testsupport::TempDir dir;
+    const std::string path = dir.file("out.png");
+    const mode_t mask = ::umask(027);
+    EXPECT_TRUE(FileSystem::writeFileAtomically(path, Bytes{1}));
+    EXPECT_EQ(modeOf(path) & 0777, 0640u) << "a new file: 0666 minus the umask";
+    ::chmod(path.c_str(), 0600);
+    EXPECT_TRUE(FileSystem::writeFileAtomically(path, Bytes{2}));
+    EXPECT_EQ(modeOf(path) & 0777, 0600u) << "an existing file keeps its mode";
+    EXPECT_TRUE(FileSystem::writeFileAtomically(path, Bytes{3}, nullptr, 0604));
+    EXPECT_EQ(modeOf(path) & 0777, 0604u) << "a given mode wins";
+    ::umask(mask);
+
+    // Through a relative link, a dangling one and a chain; the links stay.
+    ASSERT_TRUE(FileSystem::createDirectories(dir.file("real")));
+    ASSERT_TRUE(FileSystem::writeFileAtomically(dir.file("real/target.png"), Bytes{4}));
+    ASSERT_EQ(::symlink("real/target.png", dir.file("link.png").c_str()), 0);
+    ASSERT_EQ(::symlink("link.png", dir.file("chain.png").c_str()), 0);
+    ASSERT_EQ(::symlink("real/new.png", dir.file("dangling.png").c_str()), 0);
+    EXPECT_TRUE(FileSystem::writeFileAtomically(dir.file("chain.png"), Bytes{5}));
+    EXPECT_TRUE(FileSystem::writeFileAtomically(dir.file("dangling.png"), Bytes{6}));
+    EXPECT_TRUE(S_ISLNK(modeOf(dir.file("chain.png"))));
+    EXPECT_TRUE(S_ISLNK(modeOf(dir.file("link.png"))));
+    EXPECT_TRUE(S_ISLNK(modeOf(dir.file("dangling.png"))));
+    Bytes read;
+    ASSERT_TRUE(FileSystem::readFile(dir.file("real/target.png"), read));
+    EXPECT_EQ(read, Bytes{5});
+    ASSERT_TRUE(FileSystem::readFile(dir.file("real/new.png"), read));
+    EXPECT_EQ(read, Bytes{6});
+
+    // A link loop and a FIFO are refused, neither blocks, the FIFO stays.
+    ASSERT_EQ(::symlink("loop-b", dir.file("loop-a").c_str()), 0);
+    ASSERT_EQ(::symlink("loop-a", dir.file("loop-b").c_str()), 0);
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    std::string error;
+    EXPECT_FALSE(FileSystem::writeFileAtomically(dir.file("loop-a"), Bytes{7}, &error));
+    EXPECT_NE(error.find("symbolic links"), std::string::npos) << error;
+    EXPECT_FALSE(FileSystem::writeFileAtomically(dir.file("fifo"), Bytes{7}, &error));
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+    EXPECT_FALSE(FileSystem::readFile(dir.file("fifo"), read, &error));
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+    EXPECT_TRUE(S_ISFIFO(modeOf(dir.file("fifo"))));
+    EXPECT_FALSE(FileSystem::canWriteFile(dir.file("real"), &error));
+    EXPECT_NE(error.find("it is a folder"), std::string::npos) << error;
+    EXPECT_FALSE(FileSystem::canWriteFile(dir.file("absent/out.png"), &error));
+    EXPECT_NE(error.find("no folder"), std::string::npos) << error;
+
+    EXPECT_EQ(FileSystem::contentsOfDirectory(dir.path()),
+              (std::vector<std::string>{"chain.png", "dangling.png", "fifo", "link.png", "loop-a", "loop-b",
+                                        "out.png", "real"}));
+    EXPECT_EQ(FileSystem::contentsOfDirectory(dir.file("real")), (std::vector<std::string>{"new.png", "target.png"}));
+}
+
+// Whenever the signal comes, the file is the old or a new one, and no
+// temporary is left.
+TEST(FileSystem, ATerminationDuringAWriteLeavesNoTemporary) {
+    testsupport::TempDir dir;
+    const std::string path = dir.file("out.data");
+    const Bytes big(16 << 20, 0xAB);
+    for (int delayMs : {0, 1, 3, 10, 30}) {
+        ASSERT_TRUE(FileSystem::writeFileAtomically(path, Bytes{1, 2, 3}));
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            FileSystem::removeTemporariesOnSignals();
+            for (;;) FileSystem::writeFileAtomically(path, big);
+        }
+        ::usleep(static_cast<useconds_t>(delayMs * 1000));
+        ::kill(child, SIGTERM);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << delayMs;
+        EXPECT_EQ(FileSystem::contentsOfDirectory(dir.path()), std::vector<std::string>{"out.data"}) << delayMs;
+        Bytes read;
+        ASSERT_TRUE(FileSystem::readFile(path, read));
+        EXPECT_TRUE(read == (Bytes{1, 2, 3}) || read == big) << delayMs;
+    }
 }
 
 TEST(FileSystem, FolderTreesCopyMoveAndRemove) {

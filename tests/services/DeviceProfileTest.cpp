@@ -132,7 +132,6 @@ TEST(DeviceProfile, SelectRefusesUnknownModelsWithOneLine) {
         std::string error;
         EXPECT_FALSE(DeviceProfile::select(c.argument, error));
         EXPECT_NE(error.find(c.fragment), std::string::npos) << error;
-        EXPECT_NE(error.find("iPad7,5"), std::string::npos) << "lists the known models";
         EXPECT_EQ(error.find('\n'), std::string::npos);
     }
 }

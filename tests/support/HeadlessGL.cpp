@@ -1,5 +1,6 @@
 #include "tests/support/HeadlessGL.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -84,6 +85,15 @@ RGBA glPixel(int x, int y) {
 RGBA imagePixel(const gfx::Image& image, int x, int y) {
     const uint8_t* p = image.pixel(x, y);
     return {p[0], p[1], p[2], p[3]};
+}
+
+int redDiffering(const gfx::Image& a, const gfx::Image& b, int tolerance) {
+    if (a.width() != b.width() || a.height() != b.height()) return std::max(a.width() * a.height(), b.width() * b.height());
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (std::abs(int(a.pixel(x, y)[0]) - int(b.pixel(x, y)[0])) > tolerance) ++n;
+    return n;
 }
 
 testing::AssertionResult pixelNear(const RGBA& a, const RGBA& e, int tolerance) {

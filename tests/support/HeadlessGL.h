@@ -32,6 +32,9 @@ gfx::Image readScreen();
 // One pixel of the bound framebuffer, GL coordinates (origin bottom left).
 RGBA glPixel(int x, int y);
 RGBA imagePixel(const gfx::Image& image, int x, int y);
+// Pixels of two images of one size whose red differs by more than
+// `tolerance` (all of them when the sizes differ).
+int redDiffering(const gfx::Image& a, const gfx::Image& b, int tolerance = 1);
 
 // Each channel within `tolerance` of `expected`.
 testing::AssertionResult pixelNear(const RGBA& actual, const RGBA& expected, int tolerance = 2);

@@ -6,6 +6,8 @@
 #include "platform/engine/Director.h"
 #include "platform/engine/TextureCache.h"
 #include "platform/gl/StateCache.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Window.h"
 #include "tests/support/HeadlessGL.h"
 
 class UITest : public testing::Test {
@@ -33,4 +35,35 @@ protected:
         useScreen(64, 64);
     }
     gl::Framebuffer* screen_ = nullptr;
+};
+
+// A key window of 320 x 480 points with one finger to tap and drag, and
+// the animations stepped to their ends.
+class UIWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ui::Animator::shared().reset();
+        window_ = ui::Window::create({0, 0, 320, 480});
+        window_->makeKeyAndVisible();
+    }
+    void TearDown() override { ui::Animator::shared().reset(); }
+    void settle() {
+        for (int i = 0; i < 40; ++i) ui::Animator::shared().step(1.0 / 60);
+        window_->layoutIfNeeded();
+    }
+    void tap(Point p) {
+        auto t = std::make_shared<engine::Touch>(1, p);
+        window_->routeTouches(ui::Window::Phase::Began, {t});
+        window_->routeTouches(ui::Window::Phase::Ended, {t});
+    }
+    void drag(std::vector<Point> path) {
+        auto t = std::make_shared<engine::Touch>(2, path.front());
+        window_->routeTouches(ui::Window::Phase::Began, {t});
+        for (size_t i = 1; i < path.size(); ++i) {
+            t->moveTo(path[i]);
+            window_->routeTouches(ui::Window::Phase::Moved, {t});
+        }
+        window_->routeTouches(ui::Window::Phase::Ended, {t});
+    }
+    std::shared_ptr<ui::Window> window_;
 };

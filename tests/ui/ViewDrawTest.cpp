@@ -174,3 +174,59 @@ TEST_F(ViewDraw, LayoutRunsBeforeDrawing) {
     EXPECT_TRUE(pixelNear(img, 25, 15, {255, 0, 0, 255}));
     EXPECT_TRUE(pixelNear(img, 35, 15, {0, 0, 0, 0}));
 }
+
+namespace {
+class FillView : public View {
+public:
+    FillView(const Rect& frame, Color color) : View(frame), color_(color) {}
+    void drawRect(gfx::DrawingContext& c, const Rect&) override {
+        c.setFillColor(color_);
+        c.fillRect(bounds());
+    }
+
+private:
+    Color color_;
+};
+} // namespace
+
+// Contents share atlas pages; one too large for a page has its own texture;
+// resized, removed and released contents draw again the same.
+TEST_F(ViewDraw, ContentsDrawFromTheAtlasAndTheirOwnTextures) {
+    auto small = std::make_shared<FillView>(Rect{0, 0, 20, 20}, kRed);
+    auto wide = std::make_shared<FillView>(Rect{30 - 1500, 30, 1500, 20}, kGreen);
+    auto rounded = View::create({40, 0, 24, 24});
+    rounded->setBackgroundColor(kWhite);
+    rounded->layer().setCornerRadius(4);
+    window_->addSubview(small);
+    window_->addSubview(wide);
+    window_->addSubview(rounded);
+    auto check = [&](const char* when, double smallSide) {
+        SCOPED_TRACE(when);
+        gfx::Image img = drawFrame();
+        EXPECT_TRUE(pixelNear(img, 0, 0, {255, 0, 0, 255}));
+        EXPECT_TRUE(pixelNear(img, int(smallSide) - 1, int(smallSide) - 1, {255, 0, 0, 255}));
+        EXPECT_TRUE(pixelNear(img, int(smallSide) + 1, 5, {0, 0, 0, 0}));
+        EXPECT_TRUE(pixelNear(img, 0, 30, {0, 255, 0, 255}));
+        EXPECT_TRUE(pixelNear(img, 29, 49, {0, 255, 0, 255}));
+        EXPECT_TRUE(pixelNear(img, 30, 40, {0, 0, 0, 0}));
+        EXPECT_TRUE(pixelNear(img, 52, 12, {255, 255, 255, 255}));
+        EXPECT_TRUE(pixelNear(img, 40, 0, {0, 0, 0, 0}));
+        EXPECT_EQ(renderer_.atlasPages(), 1u);
+    };
+    check("first", 20);
+    check("again", 20);
+    small->setFrame({0, 0, 26, 26});
+    check("resized", 26);
+    renderer_.releaseResources();
+    check("released", 26);
+    small->removeFromSuperview();
+    rounded->removeFromSuperview();
+    small.reset();
+    rounded.reset();
+    auto later = std::make_shared<FillView>(Rect{0, 0, 20, 20}, kRed);
+    window_->addSubview(later);
+    gfx::Image img = drawFrame();
+    EXPECT_TRUE(pixelNear(img, 10, 10, {255, 0, 0, 255}));
+    EXPECT_TRUE(pixelNear(img, 52, 12, {0, 0, 0, 0}));
+    EXPECT_EQ(renderer_.atlasPages(), 1u);
+}

@@ -116,6 +116,10 @@ public:
         });
         keep_ = {root, sheet};
     }
+    void openFiles(const std::vector<std::string>& files) override {
+        for (auto& f : files) std::printf("opened %s\n", f.c_str());
+        std::fflush(stdout);
+    }
     void willTerminate() override {
         keep_.clear();
         std::printf("terminated cleanly\n");
@@ -125,9 +129,11 @@ public:
 
 } // namespace
 
-// Optional argument: the device model.
+// Arguments: the device model (optional, first), then files to open
+// (absolute paths).
 int main(int argc, char** argv) {
-    auto profile = services::DeviceProfile::forModel(argc > 1 ? argv[1] : services::DeviceProfile::kDefaultModel);
+    bool model = argc > 1 && argv[1][0] != '/';
+    auto profile = services::DeviceProfile::forModel(model ? argv[1] : services::DeviceProfile::kDefaultModel);
     if (!profile) return 2;
     services::DeviceProfile::setCurrent(*profile);
     Delegate delegate;
@@ -136,6 +142,8 @@ int main(int argc, char** argv) {
     options.unique = false;
     options.title = "Orvanta smoke";
     host::Application app(*profile, &delegate, options);
-    char* args[] = {argv[0], nullptr};
-    return app.run(1, args);
+    std::vector<char*> args{argv[0]};
+    for (int i = model ? 2 : 1; i < argc; ++i) args.push_back(argv[i]);
+    args.push_back(nullptr);
+    return app.run(int(args.size()) - 1, args.data());
 }

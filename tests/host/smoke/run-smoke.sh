@@ -21,7 +21,7 @@ start() {
   log=$1
   : >"$out/$log.txt"
   : >"$out/$log-err.txt"
-  "$bin" >"$out/$log.txt" 2>"$out/$log-err.txt" &
+  "$bin" "${@:2}" >"$out/$log.txt" 2>"$out/$log-err.txt" &
   pid=$!
 }
 
@@ -53,8 +53,12 @@ wait "$pid"; rc=$?
 [ "$rc" -eq 0 ] || fail "exit status $rc after Ctrl+Q"
 grep -q "^terminated cleanly" "$out/$log.txt" || fail "no clean end after Ctrl+Q"
 
-start term
+# A file on the command line reaches the program once it has launched.
+picture="$out/picture one.png"
+: >"$picture"
+start term "$picture"
 waitfor "^frames drawn" 300 || fail "no frames (second run)"
+waitfor "^opened $picture\$" 50 || fail "the file on the command line was not opened"
 kill -TERM "$pid"
 for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$pid" 2>/dev/null && fail "SIGTERM did not end the process"

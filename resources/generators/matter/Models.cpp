@@ -1,0 +1,1041 @@
+// The models: each renders one picture at its full size.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "resources/generators/matter/Fields.h"
+#include "resources/generators/matter/Matter.h"
+
+namespace gen::matter {
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+// Picture coordinates in units of half the shorter side, y up, centre 0.
+struct Frame {
+    int w, h;
+    float s, ex, ey;
+    explicit Frame(const Picture& p)
+        : w(p.width), h(p.height), s(std::min(p.width, p.height) * 0.5f), ex(p.width * 0.5f / s),
+          ey(p.height * 0.5f / s) {}
+    float u(int x) const { return (float(x) + 0.5f - float(w) * 0.5f) / s; }
+    float v(int y) const { return (float(h) * 0.5f - float(y) - 0.5f) / s; }
+    // 1 inside, falling to 0 over the outer 3% of each side: a clean border.
+    float window(int x, int y) const {
+        const float bx = float(std::min(x, w - 1 - x) - 1) / (0.03f * float(w));
+        const float by = float(std::min(y, h - 1 - y) - 1) / (0.03f * float(h));
+        return smooth(0.0f, 1.0f, std::min(bx, by));
+    }
+    template <class Fn>
+    void each(Fn fn) const {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) fn(x, y, u(x), v(y));
+    }
+};
+
+// Emitted light as seen through the premultiplied blend: the brightest
+// channel is its coverage, and over-bright light rolls off.
+Paint emissive(Rgb e) {
+    Rgb c(1 - std::exp(-std::max(e.r, 0.0f)), 1 - std::exp(-std::max(e.g, 0.0f)), 1 - std::exp(-std::max(e.b, 0.0f)));
+    return {c, c.max()};
+}
+Paint over(Paint top, Paint under) {
+    return {top.c + under.c * (1 - top.a), top.a + under.a * (1 - top.a)};
+}
+Paint scaled(Paint p, float k) { return {p.c * k, p.a * k}; }
+
+Matter fromLight(const Frame& f, const Light& light) {
+    Matter m(f.w, f.h);
+    f.each([&](int x, int y, float, float) { m.at(x, y) = emissive(light.at(x, y)); });
+    return m;
+}
+
+// Runs fn(x, y) over the pixels of the box around the segment a-b, `pad`
+// units wider on every side.
+template <class Fn>
+void aroundSegment(const Frame& f, float ax, float ay, float bx, float by, float pad, Fn fn) {
+    const int x0 = std::max(0, int((std::min(ax, bx) - pad) * f.s + f.w * 0.5f));
+    const int x1 = std::min(f.w - 1, int((std::max(ax, bx) + pad) * f.s + f.w * 0.5f) + 1);
+    const int y0 = std::max(0, int(f.h * 0.5f - (std::max(ay, by) + pad) * f.s));
+    const int y1 = std::min(f.h - 1, int(f.h * 0.5f - (std::min(ay, by) - pad) * f.s) + 1);
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) fn(x, y);
+}
+
+// ---------------------------------------------------------------- smoke
+
+struct Puff {
+    float x, y, r;
+};
+
+// Density of soft spheres seen through: thickness of each, softly joined.
+float puffDensity(const std::vector<Puff>& puffs, float u, float v) {
+    float sum = 0;
+    for (const Puff& p : puffs) {
+        const float dx = u - p.x, dy = v - p.y;
+        const float q = 1 - (dx * dx + dy * dy) / (p.r * p.r);
+        if (q > 0) sum += std::sqrt(q) * q;
+    }
+    return sum;
+}
+
+struct SmokeLight {
+    Rgb albedo{0.5f, 0.5f, 0.5f};
+    Rgb sun{1.0f, 0.97f, 0.9f};
+    Rgb sky{0.5f, 0.53f, 0.6f};
+    float thickness = 3.0f;  // optical depth across a unit of full density
+    float sunX = -0.55f, sunY = 0.83f;
+};
+
+// Shades a density field lit from the sun's side: light is attenuated by
+// the smoke between a point and the sun (self-shadowing), the rest is the
+// sky's ambient; `glow` adds light from within (fire under the smoke).
+template <class Glow>
+Matter shadeSmoke(const Frame& f, const std::vector<float>& density, const SmokeLight& sl, Glow glow) {
+    Matter m(f.w, f.h);
+    const float stepPx = std::max(1.0f, f.s / 40.0f);
+    const float stepUnits = stepPx / f.s;
+    const int steps = 28;
+    f.each([&](int x, int y, float u, float v) {
+        const float d = density[size_t(y) * size_t(f.w) + size_t(x)];
+        if (d <= 0.002f) return;
+        float tau = 0;
+        float px = float(x), py = float(y);
+        for (int i = 0; i < steps; ++i) {
+            px += sl.sunX * stepPx, py -= sl.sunY * stepPx;
+            const int ix = int(px), iy = int(py);
+            if (ix < 0 || iy < 0 || ix >= f.w || iy >= f.h) break;
+            tau += std::min(density[size_t(iy) * size_t(f.w) + size_t(ix)], 1.5f) * stepUnits * sl.thickness * 0.25f;
+        }
+        const float sunlit = std::exp(-tau);
+        // Billows facing the sun catch more of it: the density falls towards it.
+        const int fx = std::clamp(x + int(sl.sunX * stepPx * 1.5f), 0, f.w - 1);
+        const int fy = std::clamp(y - int(sl.sunY * stepPx * 1.5f), 0, f.h - 1);
+        const float facing = clamp01((d - density[size_t(fy) * size_t(f.w) + size_t(fx)]) * 2.5f + 0.5f);
+        // Thin edges let light through and glow a little (forward scattering).
+        const float edge = std::exp(-d * 2.5f) * 0.25f;
+        // Sky light reaches the inside less than the surface.
+        Rgb lit = sl.sun * (sunlit * (0.45f + 0.9f * facing) + edge) + sl.sky * (0.4f + 0.25f * sunlit + 0.15f * facing);
+        lit = lit * sl.albedo + glow(u, v, d);
+        const float a = (1 - std::exp(-d * sl.thickness)) * f.window(x, y);
+        m.at(x, y) = {Rgb(std::min(lit.r, 1.0f), std::min(lit.g, 1.0f), std::min(lit.b, 1.0f)) * a, a};
+    });
+    return m;
+}
+
+std::vector<float> cloudDensity(const Frame& f, const Noise& n, const std::vector<Puff>& puffs, float detail,
+                                float turb, float erode) {
+    std::vector<float> d(size_t(f.w) * size_t(f.h));
+    f.each([&](int x, int y, float u, float v) {
+        const float shape = puffDensity(puffs, u, v);
+        if (shape <= 0) return;
+        const float b = n.billow(u * detail, v * detail, 0.5f, 6);
+        const float fine = n.fbm(u * detail * 3.1f, v * detail * 3.1f, 4.2f, 3);
+        const float val = shape * (0.4f + turb * (b - 0.4f) * 2.4f) + 0.2f * fine * std::min(shape, 1.0f) - erode;
+        d[size_t(y) * size_t(f.w) + size_t(x)] = std::max(val, 0.0f) * 1.4f;
+    });
+    return d;
+}
+
+// A rising plume: puffs along a leaning path, growing with height.
+std::vector<Puff> plume(const Frame& f, const Look& l, Rng& rng) {
+    std::vector<Puff> puffs;
+    const float bottom = -f.ey * 0.8f, top = f.ey * (0.85f * l.size);
+    const int count = 26;
+    float x = 0;
+    for (int i = 0; i < count; ++i) {
+        const float t = float(i) / float(count - 1);
+        const float y = bottom + (top - bottom) * t;
+        x += rng.range(-0.05f, 0.05f) + l.spread * 0.03f;
+        const float r = (0.16f + 0.34f * std::pow(t, 0.8f)) * std::min(f.ex, 1.3f) * rng.range(0.8f, 1.15f);
+        puffs.push_back({x * f.ex * 0.6f, std::min(y, top - r * 0.8f), r});
+        if (rng.uniform() < 0.6f)
+            puffs.push_back({x * f.ex * 0.6f + rng.range(-r, r) * 0.7f, y + rng.range(-r, r) * 0.3f, r * 0.6f});
+    }
+    return puffs;
+}
+
+Rendered smoke(const Picture& p) {
+    const Frame f(p);
+    const Look& l = p.look;
+    Noise n(l.seed);
+    Rng rng(l.seed);
+    std::vector<Puff> puffs;
+    if (l.variant == 1) {  // a burst of smoke from a hit: a ball with a skirt
+        for (int i = 0; i < 30; ++i) {
+            const float a = rng.range(0, 2 * kPi), r = rng.range(0.0f, 0.45f) * l.size;
+            puffs.push_back({std::cos(a) * r, std::sin(a) * r * 0.8f - 0.05f, rng.range(0.25f, 0.42f) * l.size});
+        }
+    } else {
+        puffs = plume(f, l, rng);
+    }
+    SmokeLight sl;
+    sl.albedo = l.color;
+    sl.thickness = 2.5f + 2.0f * l.smoke;
+    const Rgb glowColor = l.second;
+    const bool glowing = l.gain > 0 && l.variant == 1;
+    const auto d = cloudDensity(f, n, puffs, 2.6f, l.turb, 0.18f);
+    Rendered out;
+    out.matter = shadeSmoke(f, d, sl, [&](float u, float v, float) {
+        if (!glowing) return Rgb();
+        return glowColor * (l.gain * std::exp(-(u * u + (v + 0.1f) * (v + 0.1f)) * 6.0f));
+    });
+    return out;
+}
+
+Rendered dust(const Picture& p) {
+    const Frame f(p);
+    const Look& l = p.look;
+    Noise n(l.seed);
+    Rng rng(l.seed);
+    std::vector<Puff> puffs;
+    const float ground = -f.ey * 0.62f;
+    for (int i = 0; i < 44; ++i) {
+        const float x = rng.range(-0.85f, 0.85f) * f.ex * l.spread;
+        const float edge = 1 - std::fabs(x) / (f.ex * 0.9f);
+        const float r = rng.range(0.18f, 0.4f) * (0.45f + 0.55f * edge) * l.size;
+        puffs.push_back({x, ground + r * rng.range(0.35f, 0.9f) * (0.6f + 0.8f * edge), r});
+    }
+    SmokeLight sl;
+    sl.albedo = l.color;
+    sl.sunX = l.variant ? 0.5f : -0.5f, sl.sunY = 0.86f;
+    sl.sun = Rgb(1.05f, 0.98f, 0.86f);
+    sl.sky = Rgb(0.42f, 0.42f, 0.45f);
+    sl.thickness = 2.2f;
+    const auto d = cloudDensity(f, n, puffs, 3.2f, l.turb, 0.2f);
+    Rendered out;
+    out.matter = shadeSmoke(f, d, sl, [](float, float, float) { return Rgb(); });
+    return out;
+}
+
+Rendered shadow(const Picture& p) {
+    const Frame f(p);
+    Noise n(p.look.seed);
+    Rendered out;
+    out.matter = Matter(f.w, f.h);
+    f.each([&](int x, int y, float u, float v) {
+        const float r2 = (u * u) / (f.ex * f.ex * 0.8f) + (v * v) / (f.ey * f.ey * 0.7f);
+        float a = std::pow(clamp01(1 - r2), 1.6f) * 0.78f * (0.92f + 0.08f * n.fbm(u * 2, v * 2, 0, 3));
+        a *= f.window(x, y);
+        out.matter.at(x, y) = {Rgb(0.02f, 0.02f, 0.025f) * a, a};
+    });
+    return out;
+}
+
+Rendered smokeTrail(const Picture& p) {
+    const Frame f(p);
+    const Look& l = p.look;
+    Noise n(l.seed);
+    Rng rng(l.seed);
+    std::vector<Puff> puffs;
+    for (int i = 0; i < 60; ++i) {
+        const float t = float(i) / 59.0f;  // 0 at the head (right), 1 at the old end
+        const float x = f.ex * (0.85f - 1.7f * t);
+        const float y = -0.15f * f.ey + 0.25f * std::sin(t * 2.4f) * f.ey * 0.6f;
+        puffs.push_back({x, y + rng.range(-0.03f, 0.03f) * (1 + 4 * t), (0.05f + 0.3f * t) * rng.range(0.8f, 1.2f)});
+    }
+    SmokeLight sl;
+    sl.albedo = l.color;
+    sl.thickness = 2.0f;
+    const auto d = cloudDensity(f, n, puffs, 4.0f, l.turb, 0.15f);
+    Rendered out;
+    out.matter = shadeSmoke(f, d, sl, [](float, float, float) { return Rgb(); });
+    return out;
+}
+
+// ---------------------------------------------------------------- fire
+
+// Flame colour at heat 0..1: black-body 1000-2500 K, or the blue-violet of
+// a plasma fire.
+Rgb flameLight(float heat, bool plasma) {
+    if (plasma) {
+        const Rgb deep(0.18f, 0.05f, 0.9f), mid(0.1f, 0.55f, 1.0f), hot(0.8f, 0.95f, 1.0f);
+        const Rgb c = heat < 0.5f ? mix(deep, mid, heat * 2) : mix(mid, hot, (heat - 0.5f) * 2);
+        return c * (0.15f + 2.6f * heat * heat * heat);
+    }
+    const float kelvin = 1000.0f + 1500.0f * heat;
+    return blackbodyColor(kelvin) * (blackbodyRadiance(kelvin) * 2.6f);
+}
+
+// Flames: tongues over a base, turbulent noise advected upward (stretched
+// along the rise, swept sideways more the higher it goes), hotter at the
+// base and core, eroding into torn tips; optional soot above.
+Rendered flame(const Picture& p) {
+    const Frame f(p);
+    const Look& l = p.look;
+    const bool plasma = l.variant == 1;
+    Noise n(l.seed), m(l.seed * 7 + 3);
+    Rng rng(l.seed);
+    const float base = -f.ey * 0.86f, height = 2 * f.ey * 0.88f * l.size;
+    const float halfWidth = l.spread * f.ex;
+    struct Tongue {
+        float x, w, h;
+    };
+    std::vector<Tongue> tongues;
+    for (int i = 0; i < l.count; ++i) {
+        const float t = l.count == 1 ? 0.0f : float(i) / float(l.count - 1) * 2 - 1;
+        const float centre = 1 - std::fabs(t);
+        tongues.push_back({t * halfWidth * 0.75f + rng.range(-0.05f, 0.05f),
+                           1.7f * halfWidth / std::sqrt(float(l.count)) * rng.range(0.9f, 1.3f),
+                           (0.55f + 0.45f * centre) * rng.range(0.8f, 1.05f)});
+    }
+    Rendered out;
+    out.matter = Matter(f.w, f.h);
+    std::vector<float> soot(l.smoke > 0 ? size_t(f.w) * size_t(f.h) : 0);
+    f.each([&](int x, int y, float u, float v) {
+        const float t = (v - base) / height;
+        if (t < -0.06f || t > 1.25f) return;
+        const float rise = std::max(t, 0.0f);
+        // Advection: the field moves up faster than it spreads; the sway
+        // grows with height.
+        const float sway = l.turb * 0.8f * std::pow(rise, 1.2f) * n.fbm(u * 1.6f, t * 1.8f, 0.3f, 4);
+        const float uw = u + sway;
+        float env = 0;
+        for (const Tongue& g : tongues) {
+            const float tt = rise / g.h;
+            if (tt >= 1) continue;
+            const float width = g.w * std::sqrt(clamp01(tt * 3.5f + 0.2f)) * std::pow(1 - tt, 0.85f);
+            env = std::max(env, 1 - std::fabs(uw - g.x) / std::max(width, 1e-3f));
+        }
+        const float stretch = t * 3.2f - 1.1f * t * t;
+        const float detail = m.fbm(uw * 3.2f, stretch * 2.2f, 1.7f, 5);
+        const float fine = m.fbm(uw * 9.0f, stretch * 6.0f, 5.1f, 3);
+        const float d = env * 1.2f + 0.75f * l.turb * detail + 0.2f * fine * rise - 0.3f - 0.15f * rise +
+                        (t < 0 ? t * 8 : 0);
+        if (l.smoke > 0 && t > 0.35f) {
+            const float spread = halfWidth * (0.2f + 0.3f * t);
+            const float s = smooth(0.35f, 0.6f, t) * smooth(f.ey * 0.8f, f.ey * 0.35f, v) * gauss(uw, spread) *
+                            clamp01(0.5f + 0.9f * n.billow(u * 2.5f, t * 2.0f, 3.3f, 5) - 0.45f);
+            soot[size_t(y) * size_t(f.w) + size_t(x)] = s * l.smoke;
+        }
+        if (d <= 0) return;
+        const float dens = smooth(0.0f, 0.45f, d);
+        const float heat = clamp01(d * 1.35f) * (1 - 0.45f * clamp01(rise));
+        Rgb e = flameLight(heat, plasma) * (dens * l.gain);
+        const float core = smooth(0.55f, 1.0f, heat) * (1 - clamp01(rise * 1.5f));
+        e += Rgb(1.0f, 0.92f, 0.75f) * (core * 1.5f * l.gain);
+        Paint paint = emissive(e);
+        // Hot gas barely hides what is behind it.
+        paint.a *= 0.92f;
+        out.matter.at(x, y) = scaled(paint, f.window(x, y));
+    });
+    if (!soot.empty()) {
+        SmokeLight sl;
+        sl.albedo = Rgb(0.16f, 0.15f, 0.14f);
+        sl.thickness = 2.5f;
+        const Matter smokeLayer = shadeSmoke(f, soot, sl, [&](float u, float v, float) {
+            const float t = (v - base) / height;
+            return Rgb(1.0f, 0.45f, 0.12f) * (0.5f * std::exp(-std::max(t - 0.35f, 0.0f) * 5) *
+                                             std::exp(-u * u * 2));
+        });
+        for (int y = 0; y < f.h; ++y)
+            for (int x = 0; x < f.w; ++x) out.matter.at(x, y) = over(out.matter.at(x, y), smokeLayer.at(x, y));
+    }
+    return out;
+}
+
+// A ball of energy: filaments of ridged noise around a white-hot centre.
+Rendered plasma(const Picture& p) {
+    const Frame f(p);
+    const Look& l = p.look;
+    Noise n(l.seed);
+    Rendered out;
+    out.matter = Matter(f.w, f.h);
+    const float radius = 0.8f * l.size;
+    f.each([&](int x, int y, float u, float v) {
+        const float r = std::sqrt(u * u + v * v) / radius;
+        if (r > 1.6f) return;
+        const float a = std::atan2(v, u);
+        const float warp = n.fbm(u * 2.0f, v * 2.0f, 0.7f, 4);
+        const float ridge = 1 - std::fabs(n.fbm(u * 3.0f + warp, v * 3.0f - warp, 2.1f, 5));
+        float heat = clamp01(1.05f - r + l.turb * 0.45f * (ridge * ridge - 0.45f));
+        if (l.variant == 2) heat = std::max(heat, clamp01(std::pow(std::fabs(std::cos(a * float(l.count) * 0.5f)), 30.0f) *
+                                                           (1 - r / 1.5f) * 0.9f));
+        const float halo = std::exp(-r * r * 2.2f) * 0.25f;
+        Rgb e = mix(l.second, l.color, clamp01(heat * 1.3f)) * (heat * heat * 2.2f * l.gain + halo * l.gain);
+        e += Rgb(1, 1, 1) * (std::pow(clamp01(1 - r * 2.2f), 2.0f) * 2.0f * l.gain);
+        out.matter.at(x, y) = scaled(emissive(e), 0.95f * f.window(x, y));
+    });
+    return out;
+}
+
+// ---------------------------------------------------------------- explosions
+
+Rendered explosion(const Picture& p) {
+    const Frame f(p);
+    const Look& l = p.look;
+    Noise n(l.seed), m(l.seed + 91);
+    Rng rng(l.seed);
+    const float R = 0.62f * l.size;
+    const float cy = -0.05f;
+    // The smoke shell, heavier towards the top where the hot gas rises.
+    std::vector<Puff> puffs;
+    for (int i = 0; i < 40; ++i) {
+        const float a = rng.range(0, 2 * kPi), r = R * std::sqrt(rng.uniform()) * 0.85f;
+        puffs.push_back({std::cos(a) * r * 1.1f, cy + std::sin(a) * r * 0.85f + R * 0.12f, R * rng.range(0.3f, 0.5f)});
+    }
+    const auto density = cloudDensity(f, n, puffs, 2.4f / l.size, l.turb, 0.2f);
+    SmokeLight sl;
+    sl.albedo = l.color;
+    sl.thickness = 3.0f + l.smoke * 2;
+    // The fireball: hot lobes inside the shell.
+    std::vector<float> heat(size_t(f.w) * size_t(f.h));
+    f.each([&](int x, int y, float u, float v) {
+        const float r = std::sqrt(u * u + (v - cy) * (v - cy)) / (R * l.spread * 1.6f);
+        if (r > 1.4f) return;
+        const float lobes = m.billow(u * 2.6f / l.size, v * 2.6f / l.size, 1.3f, 6);
+        heat[size_t(y) * size_t(f.w) + size_t(x)] = clamp01((1.0f - r) * 1.5f + (lobes - 0.55f) * 1.4f);
+    });
+    const Matter smokeLayer = shadeSmoke(f, density, sl, [&](float u, float v, float) {
+        const float r2 = (u * u + (v - cy) * (v - cy)) / (R * R);
+        return Rgb(1.0f, 0.5f, 0.15f) * (0.9f * l.gain * std::exp(-r2 * 2.5f));
+    });
+    Rendered out;
+    out.matter = Matter(f.w, f.h);
+    f.each([&](int x, int y, float, float) {
+        const float h = heat[size_t(y) * size_t(f.w) + size_t(x)];
+        Paint fire;
+        if (h > 0) {
+            Paint e = emissive(flameLight(h, false) * (smooth(0.0f, 0.3f, h) * l.gain * 1.2f) +
+                               Rgb(1.0f, 0.9f, 0.7f) * (smooth(0.7f, 1.0f, h) * l.gain));
+            fire = scaled(e, f.window(x, y));
+        }
+        out.matter.at(x, y) = over(fire, smokeLayer.at(x, y));
+    });
+    // Debris: dark streaks flung out, some with glowing heads.
+    for (int i = 0; i < l.count; ++i) {
+        const float a = rng.range(0.1f, kPi - 0.1f) + (rng.uniform() < 0.3f ? kPi : 0.0f);
+        const float r0 = R * rng.range(0.4f, 0.8f), r1 = R * rng.range(1.05f, 1.5f);
+        const float ax = std::cos(a) * r0, ay = cy + std::sin(a) * r0;
+        const float bx = std::cos(a) * r1, by = cy + std::sin(a) * r1;
+        const float width = rng.range(0.004f, 0.012f);
+        const bool hot = rng.uniform() < 0.5f;
+        aroundSegment(f, ax, ay, bx, by, 0.05f, [&](int x, int y) {
+            float t = 0;
+            const float d = segmentDistance(f.u(x), f.v(y), ax, ay, bx, by, &t);
+            const float cover = gauss(d, width * (0.4f + t)) * t * 0.85f * f.window(x, y);
+            if (cover < 0.002f) return;
+            Paint streak{Rgb(0.05f, 0.04f, 0.035f) * cover, cover};
+            if (hot) streak = over(scaled(emissive(flameLight(0.5f + 0.5f * t, false) * 1.5f), cover * t), streak);
+            out.matter.at(x, y) = over(streak, out.matter.at(x, y));
+        });
+    }
+    return out;
+}
+
+// Stem, cap with its rolling fire-lit underside, condensation ring, base surge.
+Rendered nuclear(const Picture& p) {
+    const Frame f(p);
+    const Look& l = p.look;
+    Noise n(l.seed);
+    Rng rng(l.seed);
+    std::vector<Puff> puffs;
+    const float ground = -f.ey * 0.82f, capY = f.ey * 0.42f;
+    for (int i = 0; i < 24; ++i) {  // stem
+        const float t = float(i) / 23.0f;
+        puffs.push_back({rng.range(-0.02f, 0.02f), ground + (capY - ground) * t, 0.09f + 0.05f * (1 - t)});
+    }
+    for (int i = 0; i < 36; ++i) {  // cap: a flattened torus
+        const float a = rng.range(0, 2 * kPi);
+        puffs.push_back({std::cos(a) * 0.42f * f.ex * 0.8f, capY + std::sin(a) * 0.1f + rng.range(-0.05f, 0.1f),
+                         rng.range(0.14f, 0.24f)});
+    }
+    for (int i = 0; i < 6; ++i) puffs.push_back({rng.range(-0.2f, 0.2f), capY + 0.1f, 0.25f});
+    for (int i = 0; i < 26; ++i) {  // base surge
+        const float x = rng.range(-0.9f, 0.9f) * f.ex;
+        puffs.push_back({x, ground + 0.02f, 0.06f + 0.1f * (1 - std::fabs(x) / f.ex)});
+    }
+    const auto density = cloudDensity(f, n, puffs, 3.4f, l.turb, 0.16f);
+    SmokeLight sl;
+    sl.albedo = l.color;
+    sl.thickness = 3.2f;
+    const Matter cloud = shadeSmoke(f, density, sl, [&](float u, float v, float) {
+        const float below = std::exp(-std::pow((v - (capY - 0.08f)) / 0.12f, 2.0f)) * std::exp(-u * u * 3);
+        const float stemTop = std::exp(-std::pow((v - capY * 0.6f) / 0.25f, 2.0f)) * std::exp(-u * u * 40);
+        return l.second * (l.gain * (below * 1.4f + stemTop * 0.6f));
+    });
+    Rendered out;
+    out.matter = Matter(f.w, f.h);
+    f.each([&](int x, int y, float u, float v) {
+        // The condensation ring: a thin bright ellipse around the stem.
+        const float ry = (v - (capY * 0.15f + ground * 0.85f + (capY - ground) * 0.45f)) / 0.035f;
+        const float rx = u / (0.55f * f.ex * 0.8f);
+        const float e = std::fabs(std::sqrt(rx * rx + ry * ry * 0.02f) - 1);
+        float ring = gauss(e, 0.06f) * gauss(ry, 1.2f) * (0.55f + 0.45f * n.billow(u * 8, v * 8, 5, 3)) * l.smoke;
+        ring *= f.window(x, y);
+        const Paint mist{Rgb(0.88f, 0.88f, 0.9f) * ring * 0.8f, ring * 0.8f};
+        out.matter.at(x, y) = over(mist, cloud.at(x, y));
+    });
+    return out;
+}
+
+Rendered muzzle(const Picture& p) {
+    const Frame f(p);
+    const Look& l = p.look;
+    Noise n(l.seed);
+    Rng rng(l.seed);
+    // Petals: angle, length, width (radians).
+    struct Petal {
+        float a, len, w;
+    };
+    std::vector<Petal> petals;
+    const float ox = l.variant == 1 ? 0.0f : -f.ex * 0.72f;
+    const float tilt = l.variant == 2 ? 0.5f : 0.0f;
+    if (l.variant == 1) {  // seen from the front: a star
+        for (int i = 0; i < l.count; ++i)
+            petals.push_back({2 * kPi * float(i) / float(l.count) + rng.range(-0.15f, 0.15f),
+                              rng.range(0.55f, 0.9f) * l.size, rng.range(0.12f, 0.2f)});
+    } else {  // from the side: the main jet, side jets from the brake
+        petals.push_back({tilt, 1.45f * f.ex * l.size, 0.11f * l.spread * 2});
+        for (int s : {-1, 1}) {
+            petals.push_back({tilt + s * rng.range(0.9f, 1.2f), 0.5f * l.size, 0.16f});
+            if (l.count > 3) petals.push_back({tilt + s * rng.range(0.35f, 0.5f), 0.8f * l.size, 0.09f});
+        }
+    }
+    Rendered out;
+    out.matter = Matter(f.w, f.h);
+    f.each([&](int x, int y, float u, float v) {
+        const float dx = u - ox, dy = v;
+        const float r = std::sqrt(dx * dx + dy * dy);
+        const float a = std::atan2(dy, dx);
+        float heat = 0;
+        const float nz = n.fbm(dx * 6, dy * 6, 0.4f, 4);
+        for (const Petal& pt : petals) {
+            float da = std::remainder(a - pt.a, 2 * kPi);
+            const float t = r / pt.len;
+            if (t > 1.2f) continue;
+            const float width = pt.w * (1.0f + 0.6f * std::sin(t * kPi)) * (1 + 0.3f * nz);
+            heat = std::max(heat, gauss(da, width) * std::pow(clamp01(1 - t), 0.7f) * (1 + 0.35f * nz));
+        }
+        heat = std::max(heat, std::exp(-r * r * 60) * 1.2f);
+        Rgb e = flameLight(clamp01(heat), false) * (smooth(0.02f, 0.3f, heat) * 1.4f * l.gain);
+        e += Rgb(1.0f, 0.95f, 0.8f) * (std::exp(-r * r * 120) * 2.5f * l.gain);
+        Paint paint = scaled(emissive(e), 0.9f * f.window(x, y));
+        if (l.smoke > 0) {
+            const float s = clamp01(n.billow(u * 3, v * 3, 6, 5) - 0.35f) * std::exp(-dy * dy * 8) *
+                            smooth(-0.2f, 0.4f, dx) * l.smoke * f.window(x, y);
+            paint = over(paint, {Rgb(0.55f, 0.53f, 0.5f) * (s * 0.6f), s * 0.6f});
+        }
+        out.matter.at(x, y) = paint;
+    });
+    return out;
+}
+
+// ---------------------------------------------------------------- particles
+
+// Adds a soft line of light from a to b, brightness fading from ia to ib.
+void addStreak(const Frame& f, Light& light, float ax, float ay, float bx, float by, float width, Rgb ca, Rgb cb,
+               bool brightest = false) {
+    aroundSegment(f, ax, ay, bx, by, width * (brightest ? 3.0f : 4.0f), [&](int x, int y) {
+            float t = 0;
+            const float d = segmentDistance(f.u(x), f.v(y), ax, ay, bx, by, &t);
+            const float k = brightest ? gauss(d, width) : gauss(d, width) + 0.15f * gauss(d, width * 3.5f);
+            if (k < 1e-4f) return;
+            const Rgb c = mix(ca, cb, t) * k;
+            Rgb& to = light.at(x, y);
+            if (brightest) to = Rgb(std::max(to.r, c.r), std::max(to.g, c.g), std::max(to.b, c.b));
+            else to += c;
+    });
+}
+
+// Motion-blurred embers: ballistic paths from one point, each trail the
+// stretch of path covered while the shutter was open, cooling as it flies.
+Light sparkLight(const Frame& f, const Look& l) {
+    Rng rng(l.seed);
+    Light light(f.w, f.h);
+    const float ox = 0, oy = -f.ey * 0.55f;
+    for (int i = 0; i < l.count; ++i) {
+        const float a = kPi * 0.5f + rng.normal() * l.spread;
+        const float speed = rng.range(0.6f, 1.6f) * l.size;
+        const float vx = std::cos(a) * speed, vy = std::sin(a) * speed;
+        const float t1 = rng.range(0.25f, 1.0f), dt = rng.range(0.05f, 0.12f);
+        auto at = [&](float t, float& x, float& y) {
+            x = ox + vx * t, y = oy + vy * t - 0.9f * t * t;
+        };
+        float ax, ay, bx, by;
+        at(t1 - dt, ax, ay);
+        at(t1, bx, by);
+        const float heat = 1 - 0.6f * t1;
+        const Rgb hot = flameLight(heat, false) * (0.8f * l.gain), cool = flameLight(heat * 0.9f, false) * (0.3f * l.gain);
+        addStreak(f, light, ax, ay, bx, by, rng.range(0.003f, 0.007f), cool, hot);
+    }
+    // The hot point they come from.
+    f.each([&](int x, int y, float u, float v) {
+        const float r2 = u * u + (v - oy) * (v - oy);
+        light.at(x, y) += Rgb(1.0f, 0.8f, 0.5f) * (l.gain * (std::exp(-r2 * 300) * 2 + std::exp(-r2 * 20) * 0.12f));
+        light.at(x, y) = light.at(x, y) * f.window(x, y);
+    });
+    return light;
+}
+
+Rendered sparks(const Picture& p) {
+    const Frame f(p);
+    Rendered out;
+    Light light = sparkLight(f, p.look);
+    if (p.look.variant == 1) out.light = std::move(light);
+    else out.matter = fromLight(f, light);
+    return out;
+}
+
+// A splash: a crown sheet of water thrown up and out, breaking into droplets.
+Rendered splash(const Picture& p) {
+    const Frame f(p);
+    const Look& l = p.look;
+    Noise n(l.seed);
+    Rng rng(l.seed);
+    Light light(f.w, f.h);
+    const float base = -f.ey * 0.75f;
+    const Rgb water = l.color * (0.5f * l.gain);
+    for (int i = 0; i < l.count; ++i) {
+        const float a = kPi * 0.5f + rng.normal() * l.spread;
+        const float speed = rng.range(0.6f, 1.5f) * l.size;
+        const float vx = std::cos(a) * speed * 0.8f, vy = std::sin(a) * speed;
+        const float x0 = rng.range(-0.12f, 0.12f);
+        const float t = rng.range(0.2f, 0.95f);
+        const float bx = x0 + vx * t, by = base + vy * t - 1.0f * t * t;
+        const float ax = x0 + vx * (t - 0.06f), ay = base + vy * (t - 0.06f) - 1.0f * (t - 0.06f) * (t - 0.06f);
+        const float size = rng.range(0.004f, 0.012f) * (1.3f - t);
+        addStreak(f, light, ax, ay, bx, by, size, water * 0.3f, water * rng.range(0.8f, 1.6f));
+    }
+    f.each([&](int x, int y, float u, float v) {
+        // The sheet: a translucent fan rising from the impact, torn by noise.
+        const float t = (v - base) / (1.3f * l.size);
+        if (t > 0 && t < 1) {
+            const float w = 0.06f + 0.5f * t * l.spread * 1.5f;
+            const float edge = std::fabs(u) / w;
+            const float tear = clamp01(n.fbm(u * 9, v * 5, 1, 4) * 1.5f + 0.4f - t);
+            const float sheet = smooth(1.0f, 0.6f, edge) * (0.2f + 0.8f * smooth(0.5f, 1.0f, edge)) * tear * (1 - t);
+            light.at(x, y) += water * (sheet * 0.7f);
+        }
+        // Foam at the base.
+        const float foam = gauss(v - base, 0.03f) * gauss(u, 0.35f) * clamp01(n.billow(u * 12, v * 12, 2, 4));
+        light.at(x, y) += water * (foam * 1.2f);
+        light.at(x, y) = light.at(x, y) * f.window(x, y);
+    });
+    Rendered out;
+    out.light = std::move(light);
+    return out;
+}
+
+// ---------------------------------------------------------------- beams and arcs
+
+// A beam along x: a hot core and its coloured glow, soft at both ends.
+Light beamLight(const Frame& f, const Look& l, float cx, float cy, float halfLength, float core, Noise* wobble) {
+    Light light(f.w, f.h);
+    f.each([&](int x, int y, float u, float v) {
+        const float along = (u - cx) / halfLength;
+        if (std::fabs(along) > 1.05f) return;
+        const float ends = smooth(1.0f, 0.8f, std::fabs(along));
+        float dy = v - cy;
+        float flicker = 1;
+        if (wobble) {
+            dy += 0.25f * core * (*wobble)(u * 3, 0.5f, 0.3f) * 4;
+            flicker = 0.75f + 0.35f * (*wobble)(u * 12, 2.5f, 0.9f);
+        }
+        const Rgb c = Rgb(1, 1, 1) * (gauss(dy, core) * 1.3f) + l.color * (gauss(dy, core * 3.2f) * 0.9f) +
+                      l.color * (gauss(dy, core * 10) * 0.18f);
+        light.at(x, y) = c * (ends * flicker * l.gain * f.window(x, y));
+    });
+    return light;
+}
+
+Rendered beam(const Picture& p) {
+    const Frame f(p);
+    const Look& l = p.look;
+    Rendered out;
+    out.light = beamLight(f, l, 0, 0, f.ex * 0.92f, 0.06f * l.spread, nullptr);
+    return out;
+}
+
+// Bolts: short capsules of laser light in a row.
+Rendered bolts(const Picture& p) {
+    const Frame f(p);
+    const Look& l = p.look;
+    Light light(f.w, f.h);
+    const float span = f.ex * 1.8f / float(l.count);
+    for (int i = 0; i < l.count; ++i) {
+        const float cx = -f.ex * 0.9f + span * (float(i) + 0.5f);
+        const float half = span * 0.3f * l.size;
+        addStreak(f, light, cx - half, 0, cx + half, 0, 0.05f * l.spread, Rgb(1, 1, 1) * 1.2f, Rgb(1, 1, 1) * 1.2f);
+        addStreak(f, light, cx - half, 0, cx + half, 0, 0.16f * l.spread, l.color * 0.5f, l.color * 0.5f);
+    }
+    f.each([&](int x, int y, float, float) { light.at(x, y) = light.at(x, y) * (l.gain * f.window(x, y)); });
+    Rendered out;
+    out.light = std::move(light);
+    return out;
+}
+
+Rendered tracers(const Picture& p) {
+    const Frame f(p);
+    const Look& l = p.look;
+    Rng rng(l.seed);
+    Light light(f.w, f.h);
+    for (int i = 0; i < l.count; ++i) {
+        const float y = l.count == 1 ? 0.0f : rng.range(-0.7f, 0.7f) * f.ey;
+        const float head = f.ex * (l.count == 1 ? 0.85f : rng.range(0.2f, 0.85f));
+        const float tail = head - f.ex * (l.count == 1 ? 1.6f : rng.range(0.5f, 0.9f));
+        const float slope = l.count == 1 ? 0.0f : rng.range(-0.04f, 0.04f);
+        const int pieces = 12;
+        for (int k = 0; k < pieces; ++k) {
+            const float t0 = float(k) / pieces, t1 = float(k + 1) / pieces;
+            const float x0 = tail + (head - tail) * t0, x1 = tail + (head - tail) * t1;
+            addStreak(f, light, x0, y + slope * x0, x1, y + slope * x1, 0.012f * l.spread,
+                      flameLight(0.5f + 0.5f * t0, false) * (0.5f * t0 * t0),
+                      flameLight(0.5f + 0.5f * t1, false) * (0.5f * t1 * t1));
+        }
+        addStreak(f, light, head - 0.02f, y + slope * head, head, y + slope * head, 0.02f * l.spread,
+                  Rgb(1, 0.9f, 0.7f) * 1.5f, Rgb(1, 0.95f, 0.85f) * 2.0f);
+    }
+    f.each([&](int x, int y, float, float) { light.at(x, y) = light.at(x, y) * (l.gain * f.window(x, y)); });
+    Rendered out;
+    out.light = std::move(light);
+    return out;
+}
+
+// A jagged path by midpoint displacement, with branches.
+struct Path {
+    std::vector<float> x, y;
+    float width;
+    float bright;
+};
+void jag(Rng& rng, std::vector<Path>& out, float ax, float ay, float bx, float by, float rough, int depth, float width,
+         float bright, float branching) {
+    std::vector<float> xs{ax, bx}, ys{ay, by};
+    float disp = rough * std::hypot(bx - ax, by - ay);
+    for (int level = 0; level < depth; ++level) {
+        std::vector<float> nx, ny;
+        for (size_t i = 0; i + 1 < xs.size(); ++i) {
+            nx.push_back(xs[i]), ny.push_back(ys[i]);
+            const float mx = (xs[i] + xs[i + 1]) / 2, my = (ys[i] + ys[i + 1]) / 2;
+            const float dx = xs[i + 1] - xs[i], dy = ys[i + 1] - ys[i];
+            const float len = std::hypot(dx, dy) + 1e-6f;
+            const float o = rng.normal() * disp;
+            nx.push_back(mx - dy / len * o), ny.push_back(my + dx / len * o);
+        }
+        nx.push_back(xs.back()), ny.push_back(ys.back());
+        xs.swap(nx), ys.swap(ny);
+        disp *= 0.55f;
+    }
+    out.push_back({xs, ys, width, bright});
+    if (depth < 3 || width < 0.002f) return;
+    for (size_t i = 1; i + 1 < xs.size(); ++i) {
+        if (rng.uniform() > branching) continue;
+        const float dx = xs[i + 1] - xs[i - 1], dy = ys[i + 1] - ys[i - 1];
+        const float turn = rng.range(0.4f, 0.9f) * (rng.uniform() < 0.5f ? -1.0f : 1.0f);
+        const float len = std::hypot(bx - ax, by - ay) * rng.range(0.15f, 0.4f);
+        const float d = std::hypot(dx, dy) + 1e-6f;
+        const float c = std::cos(turn), s = std::sin(turn);
+        const float ux = (dx * c - dy * s) / d, uy = (dx * s + dy * c) / d;
+        jag(rng, out, xs[i], ys[i], xs[i] + ux * len, ys[i] + uy * len, rough, depth - 2, width * 0.55f, bright * 0.6f,
+            branching * 0.5f);
+    }
+}
+
+Light arcLight(const Frame& f, const Look& l, const std::vector<Path>& paths) {
+    Light light(f.w, f.h), core(f.w, f.h), halo(f.w, f.h);
+    for (const Path& path : paths)
+        for (size_t i = 0; i + 1 < path.x.size(); ++i) {
+            addStreak(f, core, path.x[i], path.y[i], path.x[i + 1], path.y[i + 1], path.width,
+                      Rgb(1, 1, 1) * path.bright, Rgb(1, 1, 1) * path.bright, true);
+            addStreak(f, halo, path.x[i], path.y[i], path.x[i + 1], path.y[i + 1], path.width * 5,
+                      l.color * (path.bright * 0.25f), l.color * (path.bright * 0.25f), true);
+        }
+    for (size_t i = 0; i < light.pixels().size(); ++i) light.pixels()[i] = core.pixels()[i] + halo.pixels()[i];
+    f.each([&](int x, int y, float, float) { light.at(x, y) = light.at(x, y) * (l.gain * f.window(x, y)); });
+    return light;
+}
+
+Rendered arcs(const Picture& p) {
+    const Frame f(p);
+    const Look& l = p.look;
+    Rng rng(l.seed);
+    std::vector<Path> paths;
+    for (int i = 0; i < l.count; ++i) {
+        if (l.variant == 1) {  // outwards from a centre
+            const float a = rng.range(0, 2 * kPi), r = rng.range(0.6f, 0.95f) * std::min(f.ex, f.ey);
+            jag(rng, paths, 0, 0, std::cos(a) * r, std::sin(a) * r, 0.22f, 7, 0.007f, 1.0f, 0.25f);
+        } else {  // across, from one side to the other
+            const float y0 = rng.range(-0.15f, 0.15f) * f.ey, y1 = rng.range(-0.15f, 0.15f) * f.ey;
+            jag(rng, paths, -f.ex * 0.9f, y0, f.ex * 0.9f, y1, 0.12f * l.turb * 2, 8, 0.006f * l.spread * 2,
+                i == 0 ? 1.2f : 0.7f, 0.2f);
+        }
+    }
+    Light light = arcLight(f, l, paths);
+    Rendered out;
+    if (l.variant == 1 && l.smoke > 0) out.matter = fromLight(f, light);
+    else out.light = std::move(light);
+    if (l.variant == 2) {  // an electron beam: a steady core inside the arcs
+        const Light core = beamLight(f, l, 0, 0, f.ex * 0.9f, 0.035f, nullptr);
+        for (size_t i = 0; i < out.light.pixels().size(); ++i) out.light.pixels()[i] += core.pixels()[i];
+    }
+    return out;
+}
+
+Rendered lightning(const Picture& p) {
+    const Frame f(p);
+    const Look& l = p.look;
+    Rng rng(l.seed);
+    std::vector<Path> paths;
+    jag(rng, paths, rng.range(-0.2f, 0.2f) * f.ex, f.ey * 0.95f, rng.range(-0.3f, 0.3f) * f.ex, -f.ey * 0.95f, 0.18f, 8,
+        0.008f, 1.4f, 0.35f);
+    Light light = arcLight(f, l, paths);
+    // The air around the channel lights up faintly.
+    f.each([&](int x, int y, float u, float) {
+        light.at(x, y) += l.color * (0.05f * l.gain * std::exp(-u * u * 2) * f.window(x, y));
+    });
+    Rendered out;
+    out.light = std::move(light);
+    return out;
+}
+
+// Rays of the weapons: beams with a character each.
+Rendered ray(const Picture& p) {
+    const Frame f(p);
+    const Look& l = p.look;
+    Noise n(l.seed);
+    Rng rng(l.seed);
+    Light light;
+    switch (l.variant) {
+    case 0:  // blast: a thick beam with rings of force along it
+        light = beamLight(f, l, 0, 0, f.ex * 0.92f, 0.09f * l.spread, nullptr);
+        f.each([&](int x, int y, float u, float v) {
+            const float ring = gauss(std::sin(u * 9.0f), 0.12f) * gauss(v, 0.35f) * smooth(f.ex, f.ex * 0.7f, std::fabs(u));
+            light.at(x, y) += l.color * (0.35f * ring * l.gain * f.window(x, y));
+        });
+        break;
+    case 1:  // death ray: a wavering beam
+    case 2:  // plasma: turbulent
+        light = beamLight(f, l, 0, 0, f.ex * 0.92f, 0.06f * l.spread, &n);
+        break;
+    case 3:  // particles: a faint beam carrying bright grains
+        light = beamLight(f, l, 0, 0, f.ex * 0.92f, 0.03f * l.spread, nullptr);
+        for (int i = 0; i < 160; ++i) {
+            const float x = rng.range(-0.9f, 0.9f) * f.ex, y = rng.normal() * 0.06f;
+            addStreak(f, light, x - 0.03f, y, x, y, 0.006f, l.color * 0.2f, Rgb(1, 1, 1) * (rng.range(0.5f, 1.5f) * l.gain));
+        }
+        break;
+    default:  // vapour: a smoky, softly glowing stream
+        light = Light(f.w, f.h);
+        f.each([&](int x, int y, float u, float v) {
+            const float along = std::fabs(u) / (f.ex * 0.92f);
+            const float dy = v + 0.08f * n.fbm(u * 2, 0.3f, 0, 3);
+            const float body = gauss(dy, 0.12f * (0.6f + 0.4f * n.billow(u * 3, v * 3, 1, 4)));
+            const float wisps = clamp01(n.billow(u * 4, v * 6, 2, 5) - 0.3f);
+            light.at(x, y) = (l.color * (body * wisps * 0.9f) + Rgb(1, 1, 1) * (gauss(dy, 0.02f) * 0.5f)) *
+                             (l.gain * smooth(1.0f, 0.75f, along) * f.window(x, y));
+        });
+        break;
+    }
+    Rendered out;
+    if (l.smoke > 0) out.matter = fromLight(f, light);
+    else out.light = std::move(light);
+    return out;
+}
+
+// A jet's exhaust along x, the nozzle at the right: a blue-white core with
+// shock diamonds, an orange afterburning sheath, turbulent at its end.
+Rendered exhaust(const Picture& p) {
+    const Frame f(p);
+    const Look& l = p.look;
+    Noise n(l.seed);
+    Light light(f.w, f.h);
+    const float nozzle = f.ex * 0.85f, length = f.ex * 1.7f * l.size;
+    const float radius = 0.35f * l.spread * std::min(f.ey, 1.0f);
+    f.each([&](int x, int y, float u, float v) {
+        const float t = (nozzle - u) / length;  // 0 at the nozzle
+        if (t < -0.03f || t > 1.1f) return;
+        const float tt = clamp01(t);
+        const float r = radius * (1.0f + 0.5f * tt) * (1 - 0.6f * tt * tt);
+        const float dv = v + 0.03f * n.fbm(u * 3, 0, 0, 3) * tt;
+        const float body = gauss(dv, std::max(r * 0.55f, 0.01f)) * smooth(1.05f, 0.6f, t) * smooth(-0.03f, 0.02f, t);
+        const float turb = 0.65f + 0.5f * n.fbm(u * 6, v * 6, 0.7f, 4) * tt;
+        const float diamonds = l.count > 0 ? std::pow(0.5f + 0.5f * std::cos(tt * float(l.count) * 2 * kPi), 6.0f) *
+                                                 (1 - tt) * gauss(dv, r * 0.25f)
+                                           : 0.0f;
+        const Rgb sheath = mix(l.second, Rgb(1.0f, 0.35f, 0.08f), tt);
+        Rgb c = sheath * (body * turb * 0.9f) + l.color * (gauss(dv, r * 0.22f) * (1 - tt) * 1.2f) +
+                Rgb(1, 1, 1) * (diamonds * 1.4f);
+        light.at(x, y) = c * (l.gain * f.window(x, y));
+    });
+    Rendered out;
+    out.light = std::move(light);
+    return out;
+}
+
+Rendered glow(const Picture& p) {
+    const Frame f(p);
+    const Look& l = p.look;
+    Light light(f.w, f.h);
+    f.each([&](int x, int y, float u, float v) {
+        const float r2 = u * u + v * v;
+        light.at(x, y) = (l.color * (std::exp(-r2 * 3.0f) * 0.55f + std::exp(-r2 * 12) * 0.5f) +
+                          l.second * std::exp(-r2 * 60)) *
+                         (l.gain * f.window(x, y));
+    });
+    Rendered out;
+    out.light = std::move(light);
+    return out;
+}
+
+Rendered sabre(const Picture& p) {
+    const Frame f(p);
+    const Look& l = p.look;
+    Light light(f.w, f.h);
+    const float top = f.ey * 0.9f, bottom = -f.ey * 0.9f;
+    f.each([&](int x, int y, float u, float v) {
+        float t = 0;
+        const float d = segmentDistance(u, v, 0, bottom + 0.05f, 0, top - 0.05f, &t);
+        Rgb c = Rgb(1, 1, 1) * (smooth(0.03f * l.spread, 0.02f * l.spread, d) * 1.1f);
+        if (l.variant == 0) c += l.color * (gauss(d, 0.05f * l.spread) * 0.9f + gauss(d, 0.16f * l.spread) * 0.25f);
+        light.at(x, y) = c * (l.gain * f.window(x, y));
+    });
+    Rendered out;
+    out.light = std::move(light);
+    return out;
+}
+
+// ---------------------------------------------------------------- moons
+
+struct Crater {
+    float x, y, z, r;
+};
+
+// Lit sphere: maria, craters with bright rims and dark floors, fine
+// regolith texture; Lambert light from `sun`, soft limb for additive
+// drawing, faint earthshine on the night side.
+Rgb moonAt(const Noise& n, const std::vector<Crater>& craters, const Look& l, float u, float v, float radius, float sx,
+           float sy, float sz, float pixel, float* cover) {
+    const float x = u / radius, y = v / radius;
+    const float r2 = x * x + y * y;
+    *cover = smooth(1.0f + pixel, 1.0f - pixel, std::sqrt(r2));
+    if (r2 >= 1.0f + 2 * pixel) return {};
+    const float z = std::sqrt(std::max(0.0f, 1 - r2));
+    const float seed = float(l.seed % 97);
+    // Albedo on the sphere's surface point (x, y, z).
+    const float maria = smooth(0.05f, 0.3f, n.fbm(x * 1.3f + seed, y * 1.3f, z * 1.3f, 4));
+    float albedo = 1.0f - l.spread * 0.42f * maria;
+    albedo *= 0.88f + 0.12f * n.fbm(x * 12, y * 12, z * 12 + seed, 4);
+    float nx = x, ny = y, nz = z;
+    for (const Crater& c : craters) {
+        const float dx = x - c.x, dy = y - c.y, dz = z - c.z;
+        const float d = std::sqrt(dx * dx + dy * dy + dz * dz) / c.r;
+        if (d > 1.4f) continue;
+        if (d < 1.0f) {
+            albedo *= 0.9f + 0.1f * d;
+            // The bowl tilts the normal towards the crater's centre.
+            const float k = 0.5f * std::sin(d * kPi) * (d < 1 ? 1.0f : 0.0f);
+            nx -= dx / (d * c.r + 1e-4f) * k * 0.25f, ny -= dy / (d * c.r + 1e-4f) * k * 0.25f;
+        }
+        albedo *= 1.0f + 0.18f * gauss(d - 1.05f, 0.08f);
+        if (l.variant == 1 && d < 0.25f) albedo *= 1.15f;
+    }
+    const float len = std::sqrt(nx * nx + ny * ny + nz * nz);
+    const float lambert = std::max(0.0f, (nx * sx + ny * sy + nz * sz) / len);
+    // Lunar soil scatters back strongly: the disc stays bright to the limb.
+    const float lit = lambert * (0.55f + 0.45f * std::pow(z, 0.25f)) + 0.012f;
+    return mix(l.color, l.second, maria * l.spread) * (albedo * lit);
+}
+
+Light moonLight(const Frame& f, const Look& l, float cx, float cy, float radius, float phase, uint32_t seed) {
+    Noise n(seed);
+    Rng rng(seed);
+    std::vector<Crater> craters;
+    for (int i = 0; i < 90; ++i) {
+        float x = rng.normal(), y = rng.normal(), z = rng.normal();
+        const float d = std::sqrt(x * x + y * y + z * z) + 1e-6f;
+        x /= d, y /= d, z = std::fabs(z / d);
+        craters.push_back({x, y, z, std::pow(rng.uniform(), 3.0f) * 0.16f + 0.015f});
+    }
+    const float sx = std::sin(phase), sz = std::cos(phase), sy = 0.12f;
+    Light light(f.w, f.h);
+    const float pixel = 1.5f / (radius * f.s);
+    f.each([&](int x, int y, float u, float v) {
+        float cover = 0;
+        const Rgb c = moonAt(n, craters, l, u - cx, v - cy, radius, sx, sy, sz, pixel, &cover);
+        light.at(x, y) = c * (cover * l.gain * f.window(x, y));
+    });
+    return light;
+}
+
+Rendered moon(const Picture& p) {
+    const Frame f(p);
+    const Look& l = p.look;
+    Rendered out;
+    const float phase = l.turb;  // sun angle from the viewer, radians
+    if (l.count == 2) {  // a pair
+        out.light = moonLight(f, l, -0.32f, 0.22f, 0.5f * l.size, phase, l.seed);
+        const Light second = moonLight(f, l, 0.52f, -0.38f, 0.28f * l.size, phase, l.seed + 5);
+        for (size_t i = 0; i < second.pixels().size(); ++i) out.light.pixels()[i] += second.pixels()[i];
+        return out;
+    }
+    const float radius = (l.variant == 2 ? 0.48f : 0.9f) * l.size;
+    out.light = moonLight(f, l, 0, 0, radius, phase, l.seed);
+    if (l.variant == 2) {  // rings, tilted, lit where the planet does not shade them
+        const float tilt = 0.28f, sx = std::sin(phase);
+        f.each([&](int x, int y, float u, float v) {
+            const float c = std::cos(tilt), s = std::sin(tilt);
+            const float ru = u * c + v * s, rv = (-u * s + v * c) / 0.22f;
+            const float rr = std::sqrt(ru * ru + rv * rv) / radius;
+            if (rr < 1.3f || rr > 2.3f) return;
+            const float bands = (0.55f + 0.45f * std::sin(rr * 40)) * smooth(1.3f, 1.4f, rr) * smooth(2.3f, 2.15f, rr) *
+                                (rr > 1.85f && rr < 1.92f ? 0.15f : 1.0f);
+            // In front of the planet where rv < 0; hidden behind it otherwise.
+            const float behind = (rv > 0 && u * u + v * v < radius * radius) ? 0.0f : 1.0f;
+            const float litSide = clamp01(0.2f + ru / radius * sx * 0.5f + 0.5f);
+            out.light.at(x, y) += l.second * (0.45f * bands * behind * litSide * l.gain * f.window(x, y));
+        });
+    }
+    return out;
+}
+
+} // namespace
+
+// Fog: low soft banks of scattered light.
+namespace {
+Rendered fog(const Picture& p) {
+    const Frame f(p);
+    const Look& l = p.look;
+    Noise n(l.seed);
+    Rendered out;
+    out.light = Light(f.w, f.h);
+    f.each([&](int x, int y, float u, float v) {
+        const float t = (v + f.ey) / (2 * f.ey);  // 0 at the bottom
+        const float bank = smooth(0.9f, 0.25f, t) * smooth(0.0f, 0.2f, t) * smooth(f.ex, f.ex * 0.35f, std::fabs(u)) *
+                           (0.6f + 0.4f * n.fbm(u * 0.6f, 3.1f, 0, 2));
+        const float cloud = clamp01(n.billow(u * 1.2f, v * 3.0f, 0.4f, 5) * 1.3f - 0.25f);
+        out.light.at(x, y) = l.color * (bank * cloud * l.gain * 0.35f * f.window(x, y));
+    });
+    return out;
+}
+} // namespace
+
+Rendered render(const Picture& p) {
+    switch (p.model) {
+    case Model::Flame: return flame(p);
+    case Model::Plasma: return plasma(p);
+    case Model::Smoke: return smoke(p);
+    case Model::Dust: return dust(p);
+    case Model::Shadow: return shadow(p);
+    case Model::Fog: return fog(p);
+    case Model::Explosion: return explosion(p);
+    case Model::Nuclear: return nuclear(p);
+    case Model::Muzzle: return muzzle(p);
+    case Model::Sparks: return sparks(p);
+    case Model::SmokeTrail: return smokeTrail(p);
+    case Model::Beam: return beam(p);
+    case Model::Bolts: return bolts(p);
+    case Model::Tracers: return tracers(p);
+    case Model::Arcs: return arcs(p);
+    case Model::Lightning: return lightning(p);
+    case Model::Splash: return splash(p);
+    case Model::Exhaust: return exhaust(p);
+    case Model::Glow: return glow(p);
+    case Model::Moon: return moon(p);
+    case Model::Sabre: return sabre(p);
+    case Model::Ray: return ray(p);
+    }
+    return {};
+}
+
+} // namespace gen::matter

@@ -1,0 +1,208 @@
+// The launch's first photo (a file handed over, the restored session, the
+// start photo) across launches, and the lifecycle road's saves.
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/LifecycleRoad.h"
+#include "library/QLNVersionTracking.h"
+#include "library/SessionManager.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/UserDefaults.h"
+#include "tests/editor/CanvasTestSupport.h"
+#include "tests/support/ManualRunLoopScope.h"
+
+namespace {
+
+// The hub with its lifecycle answers recorded.
+class RecordingHub : public AppDelegate {
+public:
+    void applicationWillResignActive() override {
+        events.push_back("resign");
+        AppDelegate::applicationWillResignActive();
+    }
+    void applicationDidEnterBackground() override {
+        events.push_back("background");
+        AppDelegate::applicationDidEnterBackground();
+    }
+    void applicationDidBecomeActive() override {
+        events.push_back("active");
+        AppDelegate::applicationDidBecomeActive();
+    }
+    void applicationWillTerminate() override {
+        events.push_back("terminate");
+        AppDelegate::applicationWillTerminate();
+    }
+    void updateSessionState() override {
+        events.push_back("save");
+        AppDelegate::updateSessionState();
+    }
+    std::vector<std::string> events;
+};
+
+class LaunchPathsTest : public CanvasTest {
+protected:
+    void SetUp() override {
+        CanvasTest::SetUp();
+        writePNG(bundle_.file("startPhoto.jpg"), solidImage(40, 30, 10, 200, 10, 255));
+        app_ = std::make_unique<RecordingHub>();
+    }
+    void TearDown() override {
+        endLaunch();
+        SessionManager::resetCurrentSession();
+        foundation::UserDefaults::resetStandardUserDefaults();
+        QLNVersionTracking::reset();
+        QLNVersionTracking::setCurrentVersionForTesting(std::nullopt, std::nullopt);
+        CanvasTest::TearDown();
+    }
+    // One launch of the program: a fresh editor, defaults, store and trail.
+    bool launch(const std::optional<std::string>& file, const std::string& version = "1.0") {
+        endLaunch();
+        app_ = std::make_unique<RecordingHub>();
+        useDevice(testsupport::makeProfile("iPhone10,4", services::DeviceIdiom::Phone, 160, 240, 2), 2.0f);
+        foundation::UserDefaults::resetStandardUserDefaults();
+        QLNVersionTracking::reset();
+        QLNVersionTracking::setCurrentVersionForTesting(version, version + ".0");
+        AppDelegate::install(app_.get());
+        app_->setMainLayer(canvas_);
+        return app_->finishLaunching(file);
+    }
+    // The process ends: the photo written, the defaults on disk.
+    void endLaunch() {
+        if (!app_) return;
+        SessionManager::currentSession().waitForWrites();
+        SessionManager::currentSession().synchronize();
+        app_->setMainLayer(nullptr);
+        AppDelegate::install(&hub_);
+        SessionManager::resetCurrentSession();
+        app_.reset();
+    }
+    // Two effects placed and saved, as the editor does after a change.
+    void editAndSave() {
+        canvas_->setCurrentEffectLayerID(1000);
+        canvas_->replaceCurrentEffect(6003);
+        canvas_->setCurrentEffectLayerID(1001);
+        canvas_->replaceCurrentEffect(6005);
+        canvas_->setLensFilter(4);
+        app_->updateSessionState();
+    }
+    // The colour at the centre of the installed photo's texture source.
+    static uint8_t photoGreen() {
+        auto photo = SessionManager::currentSession().image();
+        return photo ? photo->pixel(photo->width() / 2, photo->height() / 2)[1] : 0;
+    }
+    std::vector<int> slotEffects() const {
+        std::vector<int> ids;
+        for (int slot = 1000; slot < 1010; ++slot)
+            ids.push_back(int(canvas_->effectLayer(slot)->elementProperties()->effectID));
+        return ids;
+    }
+    std::string pictureFile(const std::string& name, uint8_t green) {
+        std::string path = files_.file(name);
+        writePNG(path, solidImage(30, 40, 0, green, 0, 255));
+        return path;
+    }
+
+    testsupport::TempHome home_;
+    testsupport::TempDir files_;
+    testsupport::ManualRunLoopScope loop_;
+    std::unique_ptr<RecordingHub> app_;
+};
+
+const std::vector<int> kNoEffects(10, 0);
+
+TEST_F(LaunchPathsTest, FirstPhotoAcrossLaunches) {
+    // First launch ever: the start photo, which becomes the session.
+    ASSERT_TRUE(launch(std::nullopt));
+    EXPECT_EQ(canvas_->mainImage()->outputSize(), (Size{2048, 1536}));
+    SessionManager::currentSession().waitForWrites();
+    EXPECT_EQ(photoGreen(), 200);
+    editAndSave();
+    endLaunch();
+
+    // Same version: restored, layers in slots from 1000, the last current.
+    ASSERT_TRUE(launch(std::nullopt));
+    std::vector<int> restored = kNoEffects;
+    restored[0] = 6003, restored[1] = 6005;
+    EXPECT_EQ(slotEffects(), restored);
+    EXPECT_EQ(canvas_->currentEffectLayerID(), 1001);
+    EXPECT_EQ(canvas_->currentFilterID(), 4);
+    EXPECT_EQ(canvas_->mainImage()->outputSize(), (Size{2048, 1536}));
+
+    // A file that cannot be opened: nothing is lost, the session path runs.
+    const std::string text = files_.file("notes.jpg");
+    std::ofstream(text) << "not a picture";
+    for (const std::string& bad : {text, files_.file("missing.png")}) {
+        SCOPED_TRACE(bad);
+        foundation::Log::Capture log;
+        ASSERT_TRUE(launch(bad));
+        EXPECT_EQ(slotEffects(), restored);
+        EXPECT_TRUE(log.contains("not opened"));
+    }
+
+    // A file at launch: opened, no restore; it is the session now.
+    ASSERT_TRUE(launch(pictureFile("photo.png", 99)));
+    EXPECT_EQ(slotEffects(), kNoEffects);
+    EXPECT_EQ(canvas_->mainImage()->outputSize(), (Size{1536, 2048}));
+    SessionManager::currentSession().waitForWrites();
+    EXPECT_EQ(photoGreen(), 99);
+    editAndSave();
+    endLaunch();
+
+    // A new version: the start photo replaces the old session.
+    ASSERT_TRUE(launch(std::nullopt, "1.1"));
+    EXPECT_EQ(slotEffects(), kNoEffects);
+    EXPECT_EQ(canvas_->mainImage()->outputSize(), (Size{2048, 1536}));
+    endLaunch();
+    ASSERT_TRUE(launch(std::nullopt, "1.1"));
+    EXPECT_EQ(slotEffects(), kNoEffects);
+    EXPECT_EQ(photoGreen(), 200);
+}
+
+TEST_F(LaunchPathsTest, OpenedLaterAPictureReplacesTheWorkAndABadFileChangesNothing) {
+    ASSERT_TRUE(launch(std::nullopt));
+    editAndSave();
+    int dismissals = 0;
+    app_->setDismissPresented([&] { ++dismissals; });
+    app_->setLoadLayerDisplayed(true);
+    std::string why;
+    EXPECT_FALSE(app_->handleURL(files_.file("missing.png"), &why));
+    EXPECT_FALSE(why.empty());
+    EXPECT_FALSE(app_->handleURL(files_.file("project.nmb"), &why));
+    EXPECT_EQ(slotEffects()[0], 6003);
+    EXPECT_TRUE(app_->loadLayerDisplayed());
+    EXPECT_TRUE(app_->handleURL(pictureFile("later.png", 77)));
+    EXPECT_EQ(dismissals, 1);
+    EXPECT_FALSE(app_->loadLayerDisplayed());
+    EXPECT_EQ(slotEffects(), kNoEffects);
+}
+
+TEST_F(LaunchPathsTest, ClosingResignsGoesToTheBackgroundAndTerminatesSavingEachOnce) {
+    ASSERT_TRUE(launch(std::nullopt));
+    canvas_->replaceEffect(1000, 6003);
+    app_->events.clear();
+    LifecycleRoad road(*app_);
+    road.closing();
+    road.closing();
+    EXPECT_EQ(app_->events, (std::vector<std::string>{"resign", "save", "background", "save", "terminate"}));
+    EXPECT_FALSE(engine::Director::sharedDirector().isAnimating());
+    // On disk: a fresh read of the defaults holds the layer.
+    foundation::UserDefaults onDisk(foundation::Paths::preferencesDirectory() + "/defaults.plist");
+    EXPECT_TRUE(onDisk.dataForKey(SessionManager::kEffectLayersKey));
+    EXPECT_TRUE(onDisk.boolForKey(SessionManager::kSessionAvailableKey));
+
+    // Focus and minimising: each change once.
+    app_->events.clear();
+    LifecycleRoad window(*app_);
+    window.focusLost();
+    window.focusLost();
+    window.minimised();
+    window.restored();
+    window.focusGained();
+    EXPECT_EQ(app_->events, (std::vector<std::string>{"resign", "save", "background", "save", "active"}));
+    EXPECT_TRUE(engine::Director::sharedDirector().isAnimating());
+}
+
+} // namespace

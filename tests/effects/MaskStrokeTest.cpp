@@ -1,0 +1,210 @@
+// Mask strokes of an effect layer over a shaded element drawn headless:
+// recording, undo and redo lists, replay under the placement each stroke was
+// painted with, reset, a stroke under way during undo, and the two-key archive.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "effects/SolidElement.h"
+#include "effects/TZEffectLayer.h"
+#include "platform/foundation/KeyedArchiver.h"
+#include "platform/foundation/KeyedUnarchiver.h"
+#include "tests/engine/EngineFixture.h"
+#include "tests/support/TempHome.h"
+
+namespace {
+
+class MaskStrokeTest : public EngineGLTest {
+protected:
+    void SetUp() override {
+        EngineGLTest::SetUp();
+        writePNG(dir_.file("big.png"), solidImage(100, 100, 255, 255, 255, 255));
+        for (const char* name : {"softBrush.png", "hardBrush.png", "squareBrush.png", "softBrushOutline.png",
+                                 "hardBrushOutline.png", "squareBrushOutline.png"})
+            writePNG(dir_.file(name), solidImage(40, 40, 255, 255, 255, 255));
+        engine::FileUtils::sharedFileUtils().setBundleRoot(dir_.path());
+        layer_ = TZEffectLayer::create({300, 300});
+        element_ = SolidElement::createWithFile("big.png", 1, 1, 1);
+        ASSERT_TRUE(layer_ && element_ && element_->mask());
+        layer_->addChild(element_);
+        layer_->setEffectPosition({0, 0});
+        layer_->setMaskBrushSize(4);
+    }
+
+    // One stroke through the points, as the canvas paints it.
+    void stroke(std::initializer_list<Point> points, float viewScale = 1) {
+        layer_->touchStart();
+        auto it = points.begin();
+        layer_->maskStart(*it, viewScale);
+        for (++it; it != points.end(); ++it) layer_->maskSet(*it, viewScale);
+        layer_->touchEnd();
+    }
+
+    gfx::Image mask() { return *element_->mask()->readImage(); }
+
+    static int painted(const gfx::Image& a) {
+        int n = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) n += a.pixel(x, y)[0] > 0;
+        return n;
+    }
+
+    testsupport::TempDir dir_;
+    TZEffectLayerPtr layer_;
+    std::shared_ptr<SolidElement> element_;
+};
+
+TEST_F(MaskStrokeTest, StrokeListsFollowThePaintingUndoRedoAndReset) {
+    // Four points: the start and three dabs; nothing to redo.
+    layer_->touchStart();
+    layer_->maskStart({-20, 0}, 1);
+    for (int i = 1; i <= 3; ++i) layer_->maskSet({-20.0 + 5 * i, 0}, 1);
+    EXPECT_NE(layer_->brushStroke(), nullptr);
+    EXPECT_TRUE(layer_->brushDataArray().empty()) << "committed at the touch's end";
+    layer_->touchEnd();
+    ASSERT_EQ(layer_->brushDataArray().size(), 1u);
+    EXPECT_EQ(layer_->brushDataArray()[0]->points.size(), 4u);
+    EXPECT_EQ(layer_->brushDataArray()[0]->startPosition, Point(-20, 0));
+    EXPECT_EQ(layer_->brushStroke(), nullptr);
+
+    // Settings are those the stroke began with.
+    layer_->setEraseMode(true);
+    layer_->setMaskBrushSize(2);
+    layer_->touchStart();
+    layer_->maskStart({10, 10}, 1);
+    layer_->setEraseMode(false);
+    layer_->setMaskBrushSize(7);
+    layer_->maskSet({12, 10}, 1);
+    layer_->touchEnd();
+    const auto second = layer_->brushDataArray().back();
+    EXPECT_TRUE(second->eraseMode);
+    EXPECT_EQ(second->brushSize, 2);
+
+    layer_->undoMask();
+    EXPECT_EQ(layer_->brushDataArray().size(), 1u);
+    ASSERT_EQ(layer_->brushDataUndoArray().size(), 1u);
+    EXPECT_EQ(layer_->brushDataUndoArray()[0], second);
+    EXPECT_TRUE(layer_->canUndo());
+    EXPECT_TRUE(layer_->canRedo());
+    layer_->redoMask();
+    EXPECT_EQ(layer_->brushDataArray().back(), second);
+    layer_->undoMask();
+    stroke({{0, 0}});
+    EXPECT_TRUE(layer_->brushDataUndoArray().empty()) << "a new stroke ends the redo history";
+    EXPECT_FALSE(layer_->canRedo());
+
+    layer_->maskReset();
+    EXPECT_TRUE(layer_->brushDataArray().empty());
+    EXPECT_FALSE(layer_->canUndo());
+    EXPECT_FALSE(layer_->canRedo());
+    EXPECT_EQ(painted(mask()), 0);
+}
+
+TEST_F(MaskStrokeTest, UndoAndRedoOnEmptyListsDoNotReplay) {
+    element_->mask()->clear(1, 0, 0, 1);
+    layer_->undoMask();
+    layer_->redoMask();
+    EXPECT_EQ(painted(mask()), mask().width() * mask().height()) << "the mask was not rebuilt";
+}
+
+TEST_F(MaskStrokeTest, ReplayGivesTheMaskThatWasPainted) {
+    layer_->setMaskMode(1);
+    stroke({{-30, -30}, {-10, -25}, {5, -20}}, 2);
+    layer_->setMaskMode(0);
+    layer_->setEraseMode(false);
+    layer_->setMaskBrushSize(1);
+    stroke({{-20, -26}, {0, -22}});
+    const gfx::Image painted_ = mask();
+    ASSERT_GT(painted(painted_), 100);
+    layer_->undoMask();
+    EXPECT_GT(testsupport::redDiffering(painted_, mask()), 0);
+    layer_->redoMask();
+    EXPECT_EQ(testsupport::redDiffering(painted_, mask()), 0);
+}
+
+TEST_F(MaskStrokeTest, StrokesReplayWhereTheyWerePaintedAfterTheEffectMoved) {
+    stroke({{-20, 10}, {0, 15}});
+    const gfx::Image first = mask();
+    ASSERT_GT(painted(first), 100);
+    // The effect dragged, pinched and turned before the second stroke.
+    layer_->setEffectPosition({25, -15});
+    layer_->setCustomScale(1.5f);
+    layer_->setCustomRotation(30);
+    const Point position = element_->position();
+    const float scale = element_->scaleX(), rotation = element_->rotation();
+    stroke({{25, -15}, {35, -5}});
+
+    layer_->undoMask();
+    EXPECT_EQ(testsupport::redDiffering(first, mask()), 0) << "the first stroke stays where it was painted";
+    EXPECT_EQ(element_->position(), position) << "the effect is back where the user left it";
+    EXPECT_EQ(element_->scaleX(), scale);
+    EXPECT_EQ(element_->rotation(), rotation);
+    EXPECT_EQ(layer_->getEffectPosition(), Point(25, -15));
+    EXPECT_EQ(layer_->getCustomScale(), 1.5f);
+    EXPECT_EQ(layer_->getCustomRotation(), 30);
+
+    // A stroke without a placement (an older archive) replays under the
+    // effect's placement of the moment, as its points say.
+    auto old = std::make_shared<BrushData>(*layer_->brushDataArray()[0]);
+    old->hasPlacement = false;
+    layer_->restoreMask({old});
+    EXPECT_GT(testsupport::redDiffering(first, mask()), 0);
+}
+
+TEST_F(MaskStrokeTest, AStrokeUnderWayStaysOutOfTheListsDuringUndo) {
+    stroke({{-20, 0}, {-10, 0}});
+    stroke({{20, 0}, {25, 0}});
+    layer_->touchStart();
+    layer_->maskStart({0, -30}, 1);
+    layer_->maskSet({10, -30}, 1);
+    auto pending = layer_->brushStroke();
+    layer_->undoMask();
+    EXPECT_EQ(layer_->brushDataArray().size(), 1u);
+    EXPECT_EQ(layer_->brushDataUndoArray().size(), 1u);
+    EXPECT_EQ(layer_->brushStroke(), pending) << "still being painted";
+    const gfx::Image shown = mask();
+    layer_->maskSet({20, -30}, 1);
+    layer_->touchEnd();
+    ASSERT_EQ(layer_->brushDataArray().size(), 2u);
+    EXPECT_EQ(layer_->brushDataArray()[1]->points.size(), 3u);
+
+    // What was on screen during the stroke is what the list rebuilds.
+    const gfx::Image after = mask();
+    layer_->drawMask();
+    EXPECT_EQ(testsupport::redDiffering(after, mask()), 0);
+    EXPECT_GT(testsupport::redDiffering(shown, after), 0);
+}
+
+TEST_F(MaskStrokeTest, ArchiveHoldsTheRecordAndTheStrokesOnly) {
+    stroke({{-20, 10}, {0, 15}});
+    layer_->setEffectPosition({10, 5});
+    stroke({{10, 5}, {20, 5}});
+    layer_->undoMask();
+    layer_->redoMask();
+    layer_->elementProperties()->effectID = 6003;
+
+    const foundation::Bytes data = foundation::KeyedArchiver::archivedData(layer_);
+    const foundation::ArchiveClasses classes = {foundation::archiveClass<TZEffectLayer>(),
+                                                foundation::archiveClass<TZElementProperties>(),
+                                                foundation::archiveClass<BrushData>()};
+    auto back = foundation::KeyedUnarchiver::unarchivedObjectOfClass<TZEffectLayer>(data, classes);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->elementProperties()->effectID, 6003);
+    EXPECT_EQ(back->elementProperties()->lightPositionX, 10);
+    ASSERT_EQ(back->brushDataArray().size(), 2u);
+    EXPECT_EQ(back->brushDataArray()[1]->points, layer_->brushDataArray()[1]->points);
+    EXPECT_TRUE(back->brushDataArray()[0]->hasPlacement);
+    EXPECT_EQ(back->brushDataArray()[0]->placementLight, Point(0, 0));
+    EXPECT_TRUE(back->brushDataUndoArray().empty());
+    EXPECT_TRUE(back->children().empty());
+
+    // A layer archive without its record is refused.
+    struct NoRecord : foundation::Archivable {
+        const char* archiveClassName() const override { return TZEffectLayer::kArchiveClassName; }
+        void encodeWithCoder(foundation::KeyedArchiver&) const override {}
+    };
+    EXPECT_FALSE(foundation::KeyedUnarchiver::unarchivedObjectOfClass<TZEffectLayer>(
+        foundation::KeyedArchiver::archivedData(std::make_shared<NoRecord>()), classes));
+}
+
+} // namespace
