@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+struct _cairo_surface;
+
 namespace gen {
 
 struct Rgb {
@@ -94,5 +96,10 @@ struct SheetEntry {
 // added light shown times `gain`), in rows of `columns`, the name and pixel size
 // under it when `labels`. 8-bit RGB.
 Rgba8 contactSheet(const std::vector<SheetEntry>& entries, int cell, int columns, float gain, bool labels);
+
+// Straight RGBA of a cairo image surface (premultiplied native-endian ARGB),
+// and a new surface of a straight RGBA picture (the caller destroys it).
+Rgba8 fromCairoSurface(_cairo_surface* surface);
+_cairo_surface* toCairoSurface(const Rgba8& image);
 
 } // namespace gen
