@@ -1,7 +1,7 @@
 // gen_controls OUT_DIR [--sheet FILE]: writes the editor's control pictures
 // (slider track, ticks, progress, handle and glow; colour wheel and its thumb;
 // icon borders and the grey-out overlay) as NAME.png (1 pixel a point) and
-// NAME-hd.png (2 pixels a point), drawn as vector art with cairo. Thin, light
+// NAME-hd.png / NAME-ipadhd.png (2 pixels a point), drawn as vector art with cairo. Thin, light
 // and quiet, for a dark editor. Pictures drawn additively are light on black.
 // Same bytes every run; files whose bytes are unchanged are left alone.
 // With --sheet, also a contact sheet of both resolutions over the editor's
@@ -227,11 +227,6 @@ gen::Rgba8 render(const Picture& picture, int scale) {
     return img;
 }
 
-std::string variantName(const std::string& name, const std::string& suffix) {
-    auto dot = name.rfind('.');
-    return name.substr(0, dot) + suffix + name.substr(dot);
-}
-
 // Both resolutions side by side over the editor's dark grey, at 2 sheet
 // pixels a picture pixel for the plain ones, and a slider put together.
 bool writeSheet(const std::string& path) {
@@ -299,14 +294,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "gen_controls: cannot create %s: %s\n", argv[1], error.message().c_str());
         return 1;
     }
-    for (const Picture& picture : pictures())
-        for (int scale : {1, 2}) {
-            const std::string name = scale == 1 ? picture.name : variantName(picture.name, "-hd");
-            if (gen::writeIfChanged((out / name).string(), gen::encodePng(render(picture, scale), 9)) < 0) {
-                std::fprintf(stderr, "gen_controls: cannot write %s\n", name.c_str());
-                return 1;
-            }
+    for (const Picture& picture : pictures()) {
+        std::string failed;
+        if (!gen::writeResolutions(out.string(), picture.name, gen::encodePng(render(picture, 1), 9),
+                                   gen::encodePng(render(picture, 2), 9), failed)) {
+            std::fprintf(stderr, "gen_controls: cannot write %s\n", failed.c_str());
+            return 1;
         }
+    }
     if (argc == 4 && !writeSheet(argv[3])) {
         std::fprintf(stderr, "gen_controls: cannot write %s\n", argv[3]);
         return 1;

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <thread>
+#include <utility>
 
 namespace gen {
 
@@ -326,6 +327,20 @@ cairo_surface_t* toCairoSurface(const Rgba8& img) {
         }
     cairo_surface_mark_dirty(s);
     return s;
+}
+
+bool writeResolutions(const std::string& dir, const std::string& name, const std::vector<uint8_t>& plain,
+                      const std::vector<uint8_t>& doubled, std::string& failed) {
+    const auto dot = name.rfind('.');
+    const std::string stem = name.substr(0, dot), ext = dot == std::string::npos ? "" : name.substr(dot);
+    const std::pair<std::string, const std::vector<uint8_t>*> files[] = {
+        {name, &plain}, {stem + "-hd" + ext, &doubled}, {stem + "-ipadhd" + ext, &doubled}};
+    for (const auto& [file, bytes] : files)
+        if (writeIfChanged((std::filesystem::path(dir) / file).string(), *bytes) < 0) {
+            failed = file;
+            return false;
+        }
+    return true;
 }
 
 } // namespace gen

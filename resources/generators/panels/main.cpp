@@ -1,6 +1,6 @@
 // gen_panels OUT_DIR [--sheet FILE]: writes the glyphs of the effect editor and
-// mask panels as NAME.png (1 pixel a point) and NAME-hd.png (2 pixels a
-// point), each plain and pressed ("_p"): thin light line icons on black, drawn
+// mask panels as NAME.png (1 pixel a point) and NAME-hd.png / NAME-ipadhd.png
+// (2 pixels a point), each plain and pressed ("_p"): thin light line icons on black, drawn
 // additively over the panel's band, the pressed one lit with a soft halo; the
 // "more" arrow is white on transparent. Same bytes every run; files whose
 // bytes are unchanged are left alone. With --sheet, also a contact sheet of
@@ -338,11 +338,6 @@ cairo_surface_t* render(const Picture& picture, int scale) {
     return s;
 }
 
-std::string hdName(const std::string& name) {
-    const auto dot = name.rfind('.');
-    return name.substr(0, dot) + "-hd" + name.substr(dot);
-}
-
 // Every picture at both resolutions over the panel's grey, zoomed 2x for
 // the plain resolution, additive ones added.
 bool writeSheet(const std::string& path) {
@@ -393,17 +388,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "gen_panels: cannot create %s: %s\n", argv[1], error.message().c_str());
         return 1;
     }
-    for (const Picture& picture : pictures())
+    for (const Picture& picture : pictures()) {
+        std::vector<uint8_t> bytes[2];
         for (int scale : {1, 2}) {
             cairo_surface_t* s = render(picture, scale);
-            const gen::Rgba8 img = gen::fromCairoSurface(s);
+            bytes[scale - 1] = gen::encodePng(gen::fromCairoSurface(s), 9);
             cairo_surface_destroy(s);
-            const std::string name = scale == 1 ? picture.name : hdName(picture.name);
-            if (gen::writeIfChanged((out / name).string(), gen::encodePng(img, 9)) < 0) {
-                std::fprintf(stderr, "gen_panels: cannot write %s\n", name.c_str());
-                return 1;
-            }
         }
+        std::string failed;
+        if (!gen::writeResolutions(out.string(), picture.name, bytes[0], bytes[1], failed)) {
+            std::fprintf(stderr, "gen_panels: cannot write %s\n", failed.c_str());
+            return 1;
+        }
+    }
     if (argc == 4 && !writeSheet(argv[3])) {
         std::fprintf(stderr, "gen_panels: cannot write %s\n", argv[3]);
         return 1;
