@@ -18,6 +18,12 @@ using Slider = FullEditPanel::Slider;
 
 namespace {
 
+// The archive classes of the session's effect layers.
+foundation::ArchiveClasses layerClasses() {
+    return {foundation::archiveClass<TZEffectLayer>(), foundation::archiveClass<TZElementProperties>(),
+            foundation::archiveClass<BrushData>()};
+}
+
 class FullEditPanelTest : public PanelTest {
 protected:
     void SetUp() override {
@@ -278,11 +284,8 @@ TEST_F(FullEditPanelTest, RestoredEffectKeepsItsOpacityColumns) {
     // Saved and restored as the session does it.
     foundation::ArchiveArray list;
     list.items.emplace_back(layer);
-    const foundation::ArchiveClasses classes = {foundation::archiveClass<TZEffectLayer>(),
-                                                foundation::archiveClass<TZElementProperties>(),
-                                                foundation::archiveClass<BrushData>()};
     foundation::ArchiveValue root =
-        foundation::KeyedUnarchiver::unarchivedValue(foundation::KeyedArchiver::archivedData(list), classes);
+        foundation::KeyedUnarchiver::unarchivedValue(foundation::KeyedArchiver::archivedData(list), layerClasses());
     ASSERT_NE(root.array(), nullptr);
     ASSERT_EQ(root.array()->items.size(), 1u);
     TZEffectLayerPtr restored = root.array()->items[0].objectOf<TZEffectLayer>();
@@ -295,6 +298,45 @@ TEST_F(FullEditPanelTest, RestoredEffectKeepsItsOpacityColumns) {
     FullEditPanelPtr panel = open(record);
     EXPECT_EQ(labels(*panel), (std::vector<std::string>{"SCALE", "BRIGHTNESS", "OPACITY", "BLUR", "SAT", "", "COLOR"}));
     EXPECT_FLOAT_EQ(panel->sliderGamma()->value(), 1.6f);
+}
+
+TEST_F(FullEditPanelTest, EditedEffectRestoresToTheSamePicture) {
+    const gfx::Image photo = solidImage(160, 240, 60, 70, 90, 255);
+    install(photo);
+    placeEffect(7);
+    FullEditPanelPtr panel = open(canvas_->getCurrentEffectProperties());
+    panel->sliderScale()->setValue(1.2f);
+    panel->sliderGamma()->setValue(0.6f);
+    panel->sliderBrightness()->setValue(0.7f);
+    const MegaJoystickPtr& stick = panel->colorWheel()->joystick();
+    stick->updateVelocity({stick->joystickRadius() * 0.6, stick->joystickRadius() * 0.3});
+    panel->flipXItem()->activate();
+    gfx::ImageRef before = canvas_->renderFlare();
+    ASSERT_NE(before, nullptr);
+    const auto centre = testsupport::imagePixel(*before, before->width() / 2, before->height() / 2);
+    ASSERT_FALSE(testsupport::pixelNear(centre, {60, 70, 90, 255}, 8)) << "the effect shows";
+
+    foundation::ArchiveArray list;
+    for (const TZEffectLayerPtr& l : canvas_->getEffectLayersData()) list.items.emplace_back(l);
+    const foundation::Bytes data = foundation::KeyedArchiver::archivedData(list);
+    panel->removeFromParent(true);
+    useDevice(testsupport::makeProfile("iPhone10,4", services::DeviceIdiom::Phone, 160, 240, 2), 2.0f);
+    install(photo);
+    foundation::ArchiveValue root = foundation::KeyedUnarchiver::unarchivedValue(data, layerClasses());
+    ASSERT_NE(root.array(), nullptr);
+    std::vector<TZEffectLayerPtr> stored;
+    for (const auto& item : root.array()->items) stored.push_back(item.objectOf<TZEffectLayer>());
+    canvas_->restoreEffectLayers(stored);
+    gfx::ImageRef after = canvas_->renderFlare();
+    ASSERT_NE(after, nullptr);
+    ASSERT_EQ(after->width(), before->width());
+    ASSERT_EQ(after->height(), before->height());
+    int differing = 0;
+    for (int y = 0; y < before->height(); ++y)
+        for (int x = 0; x < before->width(); ++x)
+            if (!testsupport::pixelNear(testsupport::imagePixel(*after, x, y), testsupport::imagePixel(*before, x, y), 1))
+                ++differing;
+    EXPECT_EQ(differing, 0);
 }
 
 } // namespace
