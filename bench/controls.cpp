@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/EditorScreen.h"
 #include "editor/GzControlSlider.h"
 #include "editor/LensTextureIcon.h"
 #include "editor/ScrollMenu.h"
@@ -38,12 +39,6 @@ constexpr int kMoves = 100;
 constexpr int kIcons = 40;
 constexpr float kFrame = 1 / 60.0f;
 constexpr double kGoalMs = 0.2;
-
-double threadMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
 
 // Main-thread time of frames, split into the update and the drawing.
 struct Frames {

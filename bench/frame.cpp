@@ -12,16 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "app/HeadlessLaunch.h"
+#include "bench/EditorScreen.h"
 #include "editor/MainLayer.h"
 #include "effects/TZEffectFactory.h"
 #include "platform/engine/Director.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RandomSource.h"
-#include "platform/gl/Framebuffer.h"
 #include "platform/gl/GL.h"
 #include "platform/gl/StateCache.h"
-#include "tests/support/DeviceProfiles.h"
 
 namespace {
 
@@ -48,19 +46,14 @@ enum class Mode { Still, Dragging, Direct };
 void editorFrame(benchmark::State& state, Mode mode) {
     foundation::Log::Capture quiet;
     std::string error;
-    auto launch = HeadlessLaunch::start(testsupport::phoneProfile(), error);
-    if (!launch) {
+    EditorScreen editor = EditorScreen::start(error);
+    if (!editor) {
         state.SkipWithError(error.c_str());
         return;
     }
+    auto& launch = editor.launch;
     auto& director = engine::Director::sharedDirector();
     const Size px = director.winSizeInPixels();
-    auto screen = gl::Framebuffer::create(int(px.width), int(px.height), &error);
-    if (!screen) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    screen->bind();
 
     launch->hub().setMainImage(photo());
     MainLayer& canvas = launch->mainLayer();
@@ -96,7 +89,6 @@ void editorFrame(benchmark::State& state, Mode mode) {
     }
     state.SetLabel(std::to_string(director.drawCallsLastFrame()) + " draws, " + std::to_string(ids.size()) + " flares, " + std::to_string(elements) + " elements, " +
                    std::to_string(int(px.width)) + " x " + std::to_string(int(px.height)) + " pixels");
-    screen.reset();
 }
 void BM_EditorFrame(benchmark::State& state) { editorFrame(state, Mode::Still); }
 void BM_EditorFrameDragging(benchmark::State& state) { editorFrame(state, Mode::Dragging); }

@@ -205,7 +205,11 @@ void EffectSlots::restoreEffect(int slot, const TZEffectLayerPtr& stored) {
     const int effectID = static_cast<int>(
         std::clamp<int64_t>(foundation::clampToInt64(record->effectID), INT32_MIN, INT32_MAX));
     TZEffectLayerPtr layer = installEffect(slot, effectID, record->getCopy());
-    layer->setEffectProperties(record->getCopy());
+    // Copies and archives drop the flag: the recipe that just ran set it again.
+    const bool opacitySupport = layer->elementProperties()->opacitySupport;
+    std::shared_ptr<TZElementProperties> restored = record->getCopy();
+    restored->opacitySupport = opacitySupport;
+    layer->setEffectProperties(restored);
     layer->setEffectPosition({record->lightPositionX, record->lightPositionY});
     if (MainLayerToolbar* bar = canvas_.interfaceLayer()) bar->enableMaskMenu(record->maskSupport);
     layer->restoreMask(stored->brushDataArray());

@@ -1,7 +1,7 @@
 // gen_controls OUT_DIR [--sheet FILE]: writes the editor's control pictures
 // (slider track, ticks, progress, handle and glow; colour wheel and its thumb;
 // icon borders and the grey-out overlay) as NAME.png (1 pixel a point) and
-// NAME-hd.png (2 pixels a point), drawn as vector art with cairo. Thin, light
+// NAME-hd.png / NAME-ipadhd.png (2 pixels a point), drawn as vector art with cairo. Thin, light
 // and quiet, for a dark editor. Pictures drawn additively are light on black.
 // Same bytes every run; files whose bytes are unchanged are left alone.
 // With --sheet, also a contact sheet of both resolutions over the editor's
@@ -207,47 +207,6 @@ std::vector<Picture> pictures() {
     };
 }
 
-// Straight RGBA from cairo's premultiplied native-endian ARGB.
-gen::Rgba8 fromSurface(cairo_surface_t* s) {
-    cairo_surface_flush(s);
-    gen::Rgba8 img;
-    img.width = cairo_image_surface_get_width(s);
-    img.height = cairo_image_surface_get_height(s);
-    img.pixels.resize(size_t(img.width) * size_t(img.height) * 4);
-    const unsigned char* data = cairo_image_surface_get_data(s);
-    const int stride = cairo_image_surface_get_stride(s);
-    for (int y = 0; y < img.height; ++y)
-        for (int x = 0; x < img.width; ++x) {
-            uint32_t v;
-            std::memcpy(&v, data + size_t(y) * size_t(stride) + size_t(x) * 4, 4);
-            const uint32_t a = v >> 24;
-            uint8_t* p = &img.pixels[(size_t(y) * size_t(img.width) + size_t(x)) * 4];
-            for (int i = 0; i < 3; ++i) {
-                const uint32_t c = (v >> (16 - 8 * i)) & 0xff;
-                p[i] = a ? uint8_t(std::min<uint32_t>(255, (c * 255 + a / 2) / a)) : 0;
-            }
-            p[3] = uint8_t(a);
-        }
-    return img;
-}
-
-// Premultiplied native-endian ARGB surface of a straight RGBA picture.
-cairo_surface_t* toSurface(const gen::Rgba8& img) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, img.width, img.height);
-    unsigned char* data = cairo_image_surface_get_data(s);
-    const int stride = cairo_image_surface_get_stride(s);
-    for (int y = 0; y < img.height; ++y)
-        for (int x = 0; x < img.width; ++x) {
-            const uint8_t* p = &img.pixels[(size_t(y) * size_t(img.width) + size_t(x)) * 4];
-            const uint32_t a = p[3];
-            auto pm = [a](uint32_t c) { return (c * a + 127) / 255; };
-            const uint32_t v = (a << 24) | (pm(p[0]) << 16) | (pm(p[1]) << 8) | pm(p[2]);
-            std::memcpy(data + size_t(y) * size_t(stride) + size_t(x) * 4, &v, 4);
-        }
-    cairo_surface_mark_dirty(s);
-    return s;
-}
-
 gen::Rgba8 render(const Picture& picture, int scale) {
     const int w = int(std::lround(picture.width * scale)), h = int(std::lround(picture.height * scale));
     if (picture.fill) {
@@ -263,14 +222,9 @@ gen::Rgba8 render(const Picture& picture, int scale) {
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_BEST);
     picture.draw(cr, picture.width, picture.height);
     cairo_destroy(cr);
-    gen::Rgba8 img = fromSurface(s);
+    gen::Rgba8 img = gen::fromCairoSurface(s);
     cairo_surface_destroy(s);
     return img;
-}
-
-std::string variantName(const std::string& name, const std::string& suffix) {
-    auto dot = name.rfind('.');
-    return name.substr(0, dot) + suffix + name.substr(dot);
 }
 
 // Both resolutions side by side over the editor's dark grey, at 2 sheet
@@ -289,7 +243,7 @@ bool writeSheet(const std::string& path) {
     cairo_set_source_rgb(cr, 0.11, 0.11, 0.12);
     cairo_paint(cr);
     auto place = [&](const gen::Rgba8& img, Blend blend, double x, double y, double magnify) {
-        cairo_surface_t* s = toSurface(img);
+        cairo_surface_t* s = gen::toCairoSurface(img);
         cairo_save(cr);
         cairo_translate(cr, x, y);
         cairo_scale(cr, magnify, magnify);
@@ -321,7 +275,7 @@ bool writeSheet(const std::string& path) {
     place(render(glow, 2), Blend::Additive, pad + keep - glow.width * 2, cy - glow.height * 2, 2);
     place(render(handle, 2), Blend::Normal, pad + keep - handle.width * 0.8, cy - handle.height * 0.8, 0.8);
     cairo_destroy(cr);
-    gen::Rgba8 out = fromSurface(sheet);
+    gen::Rgba8 out = gen::fromCairoSurface(sheet);
     cairo_surface_destroy(sheet);
     return gen::writeIfChanged(path, gen::encodePng(out, 6, false)) >= 0;
 }
@@ -340,14 +294,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "gen_controls: cannot create %s: %s\n", argv[1], error.message().c_str());
         return 1;
     }
-    for (const Picture& picture : pictures())
-        for (int scale : {1, 2}) {
-            const std::string name = scale == 1 ? picture.name : variantName(picture.name, "-hd");
-            if (gen::writeIfChanged((out / name).string(), gen::encodePng(render(picture, scale), 9)) < 0) {
-                std::fprintf(stderr, "gen_controls: cannot write %s\n", name.c_str());
-                return 1;
-            }
+    for (const Picture& picture : pictures()) {
+        std::string failed;
+        if (!gen::writeResolutions(out.string(), picture.name, gen::encodePng(render(picture, 1), 9),
+                                   gen::encodePng(render(picture, 2), 9), failed)) {
+            std::fprintf(stderr, "gen_controls: cannot write %s\n", failed.c_str());
+            return 1;
         }
+    }
     if (argc == 4 && !writeSheet(argv[3])) {
         std::fprintf(stderr, "gen_controls: cannot write %s\n", argv[3]);
         return 1;

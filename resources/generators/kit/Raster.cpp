@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
+#include <utility>
 
 namespace gen {
 
@@ -284,6 +286,61 @@ Rgba8 contactSheet(const std::vector<SheetEntry>& entries, int cell, int columns
         }
     cairo_surface_destroy(surface);
     return out;
+}
+
+// Straight RGBA from cairo's premultiplied native-endian ARGB.
+Rgba8 fromCairoSurface(cairo_surface_t* s) {
+    cairo_surface_flush(s);
+    Rgba8 img;
+    img.width = cairo_image_surface_get_width(s);
+    img.height = cairo_image_surface_get_height(s);
+    img.pixels.resize(size_t(img.width) * size_t(img.height) * 4);
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            uint32_t v;
+            std::memcpy(&v, data + size_t(y) * size_t(stride) + size_t(x) * 4, 4);
+            const uint32_t a = v >> 24;
+            uint8_t* p = &img.pixels[(size_t(y) * size_t(img.width) + size_t(x)) * 4];
+            for (int i = 0; i < 3; ++i) {
+                const uint32_t c = (v >> (16 - 8 * i)) & 0xff;
+                p[i] = a ? uint8_t(std::min<uint32_t>(255, (c * 255 + a / 2) / a)) : 0;
+            }
+            p[3] = uint8_t(a);
+        }
+    return img;
+}
+
+// Premultiplied native-endian ARGB surface of a straight RGBA picture.
+cairo_surface_t* toCairoSurface(const Rgba8& img) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, img.width, img.height);
+    unsigned char* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const uint8_t* p = &img.pixels[(size_t(y) * size_t(img.width) + size_t(x)) * 4];
+            const uint32_t a = p[3];
+            auto pm = [a](uint32_t c) { return (c * a + 127) / 255; };
+            const uint32_t v = (a << 24) | (pm(p[0]) << 16) | (pm(p[1]) << 8) | pm(p[2]);
+            std::memcpy(data + size_t(y) * size_t(stride) + size_t(x) * 4, &v, 4);
+        }
+    cairo_surface_mark_dirty(s);
+    return s;
+}
+
+bool writeResolutions(const std::string& dir, const std::string& name, const std::vector<uint8_t>& plain,
+                      const std::vector<uint8_t>& doubled, std::string& failed) {
+    const auto dot = name.rfind('.');
+    const std::string stem = name.substr(0, dot), ext = dot == std::string::npos ? "" : name.substr(dot);
+    const std::pair<std::string, const std::vector<uint8_t>*> files[] = {
+        {name, &plain}, {stem + "-hd" + ext, &doubled}, {stem + "-ipadhd" + ext, &doubled}};
+    for (const auto& [file, bytes] : files)
+        if (writeIfChanged((std::filesystem::path(dir) / file).string(), *bytes) < 0) {
+            failed = file;
+            return false;
+        }
+    return true;
 }
 
 } // namespace gen

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+struct _cairo_surface;
+
 namespace gen {
 
 struct Rgb {
@@ -94,5 +96,17 @@ struct SheetEntry {
 // added light shown times `gain`), in rows of `columns`, the name and pixel size
 // under it when `labels`. 8-bit RGB.
 Rgba8 contactSheet(const std::vector<SheetEntry>& entries, int cell, int columns, float gain, bool labels);
+
+// Writes a picture under its three bundle names: NAME.ext (1 pixel a point),
+// and the 2-pixels-a-point bytes as NAME-hd.ext (retina phones) and
+// NAME-ipadhd.ext (retina iPads, which do not read the phones' pictures).
+// False with `failed` set to the name that could not be written.
+bool writeResolutions(const std::string& dir, const std::string& name, const std::vector<uint8_t>& plain,
+                      const std::vector<uint8_t>& doubled, std::string& failed);
+
+// Straight RGBA of a cairo image surface (premultiplied native-endian ARGB),
+// and a new surface of a straight RGBA picture (the caller destroys it).
+Rgba8 fromCairoSurface(_cairo_surface* surface);
+_cairo_surface* toCairoSurface(const Rgba8& image);
 
 } // namespace gen
