@@ -164,15 +164,6 @@ void drawColorThumb(cairo_t* cr, double w, double h) {
     cairo_stroke(cr);
 }
 
-void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
-    cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
-    cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
-    cairo_close_path(cr);
-}
-
 // Light on black: a thin rounded frame.
 std::function<void(cairo_t*, double, double)> frame(double light, double radius) {
     return [light, radius](cairo_t* cr, double w, double h) {
@@ -180,7 +171,7 @@ std::function<void(cairo_t*, double, double)> frame(double light, double radius)
         cairo_paint(cr);
         cairo_set_line_width(cr, 1);
         cairo_set_source_rgb(cr, light, light, light * 1.03);
-        roundedRect(cr, 1.5, 1.5, w - 3, h - 3, radius);
+        gen::roundedRectPath(cr, 1.5, 1.5, w - 3, h - 3, radius);
         cairo_stroke(cr);
     };
 }
@@ -188,7 +179,7 @@ std::function<void(cairo_t*, double, double)> frame(double light, double radius)
 // Dark, translucent, with the icon frame's rounding.
 void drawDisabled(cairo_t* cr, double w, double h) {
     cairo_set_source_rgba(cr, 0.03, 0.03, 0.035, 0.62);
-    roundedRect(cr, 1, 1, w - 2, h - 2, 5.5);
+    gen::roundedRectPath(cr, 1, 1, w - 2, h - 2, 5.5);
     cairo_fill(cr);
 }
 
@@ -205,30 +196,6 @@ std::vector<Picture> pictures() {
         {"iconBorder.png", 42, 42, Blend::Additive, frame(0.40, 5), nullptr},
         {"iconLayerDisabled.png", 42, 42, Blend::Normal, drawDisabled, nullptr},
     };
-}
-
-// Straight RGBA from cairo's premultiplied native-endian ARGB.
-gen::Rgba8 fromSurface(cairo_surface_t* s) {
-    cairo_surface_flush(s);
-    gen::Rgba8 img;
-    img.width = cairo_image_surface_get_width(s);
-    img.height = cairo_image_surface_get_height(s);
-    img.pixels.resize(size_t(img.width) * size_t(img.height) * 4);
-    const unsigned char* data = cairo_image_surface_get_data(s);
-    const int stride = cairo_image_surface_get_stride(s);
-    for (int y = 0; y < img.height; ++y)
-        for (int x = 0; x < img.width; ++x) {
-            uint32_t v;
-            std::memcpy(&v, data + size_t(y) * size_t(stride) + size_t(x) * 4, 4);
-            const uint32_t a = v >> 24;
-            uint8_t* p = &img.pixels[(size_t(y) * size_t(img.width) + size_t(x)) * 4];
-            for (int i = 0; i < 3; ++i) {
-                const uint32_t c = (v >> (16 - 8 * i)) & 0xff;
-                p[i] = a ? uint8_t(std::min<uint32_t>(255, (c * 255 + a / 2) / a)) : 0;
-            }
-            p[3] = uint8_t(a);
-        }
-    return img;
 }
 
 // Premultiplied native-endian ARGB surface of a straight RGBA picture.
@@ -263,14 +230,9 @@ gen::Rgba8 render(const Picture& picture, int scale) {
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_BEST);
     picture.draw(cr, picture.width, picture.height);
     cairo_destroy(cr);
-    gen::Rgba8 img = fromSurface(s);
+    gen::Rgba8 img = gen::fromCairoSurface(s);
     cairo_surface_destroy(s);
     return img;
-}
-
-std::string variantName(const std::string& name, const std::string& suffix) {
-    auto dot = name.rfind('.');
-    return name.substr(0, dot) + suffix + name.substr(dot);
 }
 
 // Both resolutions side by side over the editor's dark grey, at 2 sheet
@@ -321,7 +283,7 @@ bool writeSheet(const std::string& path) {
     place(render(glow, 2), Blend::Additive, pad + keep - glow.width * 2, cy - glow.height * 2, 2);
     place(render(handle, 2), Blend::Normal, pad + keep - handle.width * 0.8, cy - handle.height * 0.8, 0.8);
     cairo_destroy(cr);
-    gen::Rgba8 out = fromSurface(sheet);
+    gen::Rgba8 out = gen::fromCairoSurface(sheet);
     cairo_surface_destroy(sheet);
     return gen::writeIfChanged(path, gen::encodePng(out, 6, false)) >= 0;
 }
@@ -342,7 +304,7 @@ int main(int argc, char** argv) {
     }
     for (const Picture& picture : pictures())
         for (int scale : {1, 2}) {
-            const std::string name = scale == 1 ? picture.name : variantName(picture.name, "-hd");
+            const std::string name = scale == 1 ? picture.name : gen::variantName(picture.name, "-hd");
             if (gen::writeIfChanged((out / name).string(), gen::encodePng(render(picture, scale), 9)) < 0) {
                 std::fprintf(stderr, "gen_controls: cannot write %s\n", name.c_str());
                 return 1;

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -284,6 +285,45 @@ Rgba8 contactSheet(const std::vector<SheetEntry>& entries, int cell, int columns
         }
     cairo_surface_destroy(surface);
     return out;
+}
+
+Rgba8 fromCairoSurface(cairo_surface_t* s) {
+    cairo_surface_flush(s);
+    Rgba8 img;
+    img.width = cairo_image_surface_get_width(s);
+    img.height = cairo_image_surface_get_height(s);
+    img.pixels.resize(size_t(img.width) * size_t(img.height) * 4);
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            uint32_t v;
+            std::memcpy(&v, data + size_t(y) * size_t(stride) + size_t(x) * 4, 4);
+            const uint32_t a = v >> 24;
+            uint8_t* p = &img.pixels[(size_t(y) * size_t(img.width) + size_t(x)) * 4];
+            for (int i = 0; i < 3; ++i) {
+                const uint32_t c = (v >> (16 - 8 * i)) & 0xff;
+                p[i] = a ? uint8_t(std::min<uint32_t>(255, (c * 255 + a / 2) / a)) : 0;
+            }
+            p[3] = uint8_t(a);
+        }
+    return img;
+}
+
+void roundedRectPath(cairo_t* cr, double x, double y, double w, double h, double r) {
+    constexpr double kHalfPi = 1.57079632679489661923;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -kHalfPi, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, kHalfPi);
+    cairo_arc(cr, x + r, y + h - r, r, kHalfPi, 2 * kHalfPi);
+    cairo_arc(cr, x + r, y + r, r, 2 * kHalfPi, 3 * kHalfPi);
+    cairo_close_path(cr);
+}
+
+std::string variantName(const std::string& name, const std::string& suffix) {
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos) return name + suffix;
+    return name.substr(0, dot) + suffix + name.substr(dot);
 }
 
 } // namespace gen

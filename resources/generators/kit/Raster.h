@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
+
 namespace gen {
 
 struct Rgb {
@@ -83,6 +86,15 @@ public:
 private:
     uint64_t s_;
 };
+
+// Straight RGBA from a cairo ARGB32 image surface (premultiplied, native-endian).
+Rgba8 fromCairoSurface(cairo_surface_t* surface);
+
+// A closed rounded rectangle as a new sub-path.
+void roundedRectPath(cairo_t* cr, double x, double y, double w, double h, double r);
+
+// "name.png" with `suffix` before the extension ("name-hd.png").
+std::string variantName(const std::string& name, const std::string& suffix);
 
 // One cell of a contact sheet.
 struct SheetEntry {
