@@ -21,6 +21,16 @@ MenuItemTogglePtr switchOf(const std::string& name, MenuItem::Callback callback)
                             std::move(callback));
 }
 
+// The caption at the panel's size, narrowed to the icon's width and most of
+// the gap to the next one so that long names do not run together.
+void setCaption(LensTextureIcon& icon, const std::string& text) {
+    icon.updateText(text, LayerPanel::kCaptionSize);
+    const engine::LabelPtr& label = icon.textLabel();
+    if (!label) return;
+    const double room = icon.contentSize().width + 8, width = label->contentSize().width;
+    if (width > room) label->setScale(float(room / width));
+}
+
 } // namespace
 
 LayerPanel::LayerPanel() = default;
@@ -96,7 +106,7 @@ bool LayerPanel::init() {
         icon->setLayerID(float(tag));
         icon->setEffectID(0);
         icon->updateBorderImage(kBorderFile);
-        icon->updateText(kEmptyCaption, kCaptionSize);
+        setCaption(*icon, kEmptyCaption);
         iconItems_.push_back(icon);
         items.push_back(icon);
     }
@@ -118,25 +128,25 @@ bool LayerPanel::init() {
     };
     toFrontButton_ = button("toFrontButton", &LayerPanel::onToFront, {0, 0.5});
     const double frontWidth = toFrontButton_->contentSize().width * c * 0.5;
-    addChild(panelart::menuOf(toFrontButton_, {W / 2 - frontWidth - 5, r}));
+    addChild(panelart::menuOf(toFrontButton_, {W / 2 - frontWidth - 5, r}), kButtonZ);
     toBackButton_ = button("toBackButton", &LayerPanel::onToBack, {1, 0.5});
     const double backWidth = toBackButton_->contentSize().width * c * 0.5;
-    addChild(panelart::menuOf(toBackButton_, {W / 2 + backWidth + 5, r}));
+    addChild(panelart::menuOf(toBackButton_, {W / 2 + backWidth + 5, r}), kButtonZ);
 
     const float r2 = r - float(toBackButton_->contentSize().height) * c * 0.5f;
     deleteButton_ = button("deleteLayerButton", &LayerPanel::onDeleteLayer, {0, 0.5});
-    addChild(panelart::menuOf(deleteButton_, {phone ? 0 : 0.2 * W, r2}));
+    addChild(panelart::menuOf(deleteButton_, {phone ? 0 : 0.2 * W, r2}), kButtonZ);
 
     layerVisibleButton_ = switchOf("layerVisible", call(&LayerPanel::onLayerVisible));
     layerVisibleButton_->setScale(c * 0.5f);
     layerVisibleMenu_ = panelart::menuOf(layerVisibleButton_, {W / 2, r2});
-    addChild(layerVisibleMenu_);
+    addChild(layerVisibleMenu_, kButtonZ);
 
     imageVisibleButton_ = switchOf("imageVisible", call(&LayerPanel::onImageVisible));
     imageVisibleButton_->setScale(c * 0.5f);
     imageVisibleButton_->setAnchorPoint({1, 0.5});
     imageVisibleMenu_ = panelart::menuOf(imageVisibleButton_, {phone ? W : 0.8 * W, r2});
-    addChild(imageVisibleMenu_);
+    addChild(imageVisibleMenu_, kButtonZ);
     return true;
 }
 
@@ -149,7 +159,7 @@ void LayerPanel::showEmpty(LensTextureIcon& icon) {
     if (icon.iconImage()) icon.iconImage()->setScale(1.0f);
     icon.setEffectID(0);
     icon.setGreyedOut(false);
-    icon.updateText(kEmptyCaption, kCaptionSize);
+    setCaption(icon, kEmptyCaption);
 }
 
 void LayerPanel::initLayers() {
@@ -168,7 +178,7 @@ void LayerPanel::initLayers() {
                 if (factory) icon.updateNormalImage(factory->getEffectIcon(effectID));
                 if (icon.iconImage()) icon.iconImage()->setScale(kEffectIconScale);
                 icon.setEffectID(effectID);
-                icon.updateText(panelart::upperCase(record->name.value_or("")), kCaptionSize);
+                setCaption(icon, panelart::upperCase(record->name.value_or("")));
             } else {
                 showEmpty(icon);
             }

@@ -149,6 +149,49 @@ TEST_F(LayerPanelTest, StripBandAndWidth) {
     }
 }
 
+TEST_F(LayerPanelTest, TheFinalPictureShowsTheNewOrder) {
+    install(solidImage(160, 240, 20, 40, 60, 255));
+    canvas_->replaceEffect(1003, 0);
+    canvas_->setCurrentEffectLayerID(1000);
+    bar_->onEffectsMenu();
+    auto picker = std::dynamic_pointer_cast<EffectsPanel>(bar_->openPanel());
+    ASSERT_NE(picker, nullptr);
+    tap(*picker->icons()[0]);
+    for (int slot : {1001, 1002}) {
+        bar_->onLayersMenu();
+        auto panel = std::dynamic_pointer_cast<LayerPanel>(bar_->openPanel());
+        ASSERT_NE(panel, nullptr);
+        tap(*panel->iconItems()[size_t(slot - 1000)]);
+        picker = std::dynamic_pointer_cast<EffectsPanel>(bar_->openPanel());
+        ASSERT_NE(picker, nullptr);
+        tap(*picker->icons()[size_t(slot - 1000)]);
+    }
+    auto centre = [&] {
+        gfx::ImageRef picture = canvas_->renderFlare();
+        EXPECT_NE(picture, nullptr);
+        if (!picture) return engine::Color3B{};
+        const uint8_t* p = picture->pixel(picture->width() / 2, picture->height() / 2);
+        return engine::Color3B{p[0], p[1], p[2]};
+    };
+    auto effectIn = [&](int slot) { return int(canvas_->effectLayer(slot)->elementProperties()->effectID); };
+    EXPECT_EQ(centre(), colourOf(effectIn(1002))) << "the last placed on top";
+    auto panel = open();
+    // Selecting blinks the slot: let the blink end before rendering.
+    auto select = [&](int icon) {
+        tap(*panel->iconItems()[size_t(icon)]);
+        for (int i = 0; i < 5; ++i) step(0.06f);
+    };
+    select(0);
+    tap(*panel->toFrontButton());
+    EXPECT_EQ(centre(), colourOf(effectIn(1000)));
+    select(2);
+    tap(*panel->toBackButton());
+    EXPECT_EQ(centre(), colourOf(effectIn(1000)));
+    select(0);
+    tap(*panel->toBackButton());
+    EXPECT_EQ(centre(), colourOf(effectIn(1001)));
+}
+
 TEST_F(LayerPanelTest, StackingStaysUnderTheLensTextureAfterManyReorders) {
     for (int slot = 1000; slot < 1010; ++slot) {
         canvas_->setCurrentEffectLayerID(slot);

@@ -1,7 +1,7 @@
 // gen_toolbar OUT_DIR [--sheet FILE] [--lists DIR]: writes the toolbar's,
 // the effect picker's and the layer panel's pictures as NAME.png (1 pixel a
-// point) and NAME-hd.png (2 pixels a point), vector art drawn with cairo and
-// Pango. One language for every glyph: thin light strokes with round ends;
+// point), NAME-hd.png and NAME-ipadhd.png (2 pixels a point), vector art
+// drawn with cairo and Pango. One language for every glyph: thin light strokes with round ends;
 // the pictures the editor adds (toggles, undo and redo, panel buttons, logo,
 // category tabs, glows) are light on black, the others light on clear. Plain
 // toggles are dim, the pressed ("_p") ones lit with a cool halo. The
@@ -537,7 +537,7 @@ std::vector<Picture> pictures(const std::vector<Category>& categories) {
         {"squareMask.png", 8, 8, Blend::Normal, solid(1, 1, 1, 1)},
         {"miniLogo.png", 96, 18, Blend::Additive, wordmark},
         {"effectsButton_glow.png", 64, 48, Blend::Additive, [](cairo_t* cr, double w, double h) { halo(cr, w, h, 0.55); }},
-        {"lensIconGlow.png", 58, 58, Blend::Additive, [](cairo_t* cr, double w, double h) { halo(cr, w, h, 0.50); }},
+        {"lensIconGlow.png", 44, 44, Blend::Additive, [](cairo_t* cr, double w, double h) { halo(cr, w, h, 0.50); }},
         {"layerIconGlow.png", 50, 50, Blend::Additive, [](cairo_t* cr, double w, double h) { halo(cr, w, h, 0.60); }},
         {"layerIconBorder.png", 44, 44, Blend::Additive, frame(0.45, 1.5, 5)},
         {"iconAddEffect.png", 40.6, 40.6, Blend::Normal, tile(plus)},
@@ -697,16 +697,22 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::vector<Picture> list = pictures(categories);
+    // The retina iPad looks for "-ipadhd" before the plain name: it gets the
+    // 2x pictures too.
     for (const Picture& picture : list)
         for (int scale : {1, 2}) {
-            const std::string name = scale == 1 ? picture.name : gen::variantName(picture.name, "-hd");
             cairo_surface_t* s = render(picture, scale);
-            const int written = gen::writeIfChanged((out / name).string(), gen::encodePng(gen::fromCairoSurface(s), 9));
+            const std::vector<uint8_t> png = gen::encodePng(gen::fromCairoSurface(s), 9);
             cairo_surface_destroy(s);
-            if (written < 0) {
-                std::fprintf(stderr, "gen_toolbar: cannot write %s\n", name.c_str());
-                return 1;
-            }
+            const std::vector<std::string> names =
+                scale == 1 ? std::vector<std::string>{picture.name}
+                           : std::vector<std::string>{gen::variantName(picture.name, "-hd"),
+                                                      gen::variantName(picture.name, "-ipadhd")};
+            for (const std::string& name : names)
+                if (gen::writeIfChanged((out / name).string(), png) < 0) {
+                    std::fprintf(stderr, "gen_toolbar: cannot write %s\n", name.c_str());
+                    return 1;
+                }
         }
     if (!sheet.empty() && !writeSheet(list, sheet)) {
         std::fprintf(stderr, "gen_toolbar: cannot write %s\n", sheet.c_str());
