@@ -142,8 +142,11 @@ void editorFrame(benchmark::State& state, bool pickerOpen) {
         director.step(1.0f / 60);
         glFinish();
     }
+    size_t shown = 0;
+    if (EffectsPanel* picker = e.picker())
+        for (const auto& icon : picker->icons()) shown += icon->visible() ? 1 : 0;
     state.SetLabel(std::to_string(director.drawCallsLastFrame()) + " draws, " + std::to_string(placed) + " flares" +
-                   (pickerOpen ? ", picker open" : ", no panel"));
+                   (pickerOpen ? ", picker open, " + std::to_string(shown) + " icons in view" : ", no panel"));
 }
 
 void BM_FrameWithPicker(benchmark::State& state) { editorFrame(state, true); }

@@ -236,6 +236,19 @@ void EffectsPanel::touchesEnded(const TouchSet& touches) {
     for (StripScroller& strip : strips_) strip.touchesEnded(touches);
 }
 
+void EffectsPanel::visit() {
+    const double W = winWidth();
+    for (const ScrollMenuPtr& menu : {categoryMenu_, effectsMenu_}) {
+        if (!menu) continue;
+        for (const NodePtr& item : menu->children()) {
+            const double left = item->convertToWorldSpace({0, 0}).x;
+            const double right = item->convertToWorldSpace({item->contentSize().width, 0}).x;
+            item->setVisible(right >= 0 && left <= W);
+        }
+    }
+    Layer::visit();
+}
+
 std::vector<LensIconPtr> EffectsPanel::icons() const {
     std::vector<LensIconPtr> out;
     if (effectsMenu_)

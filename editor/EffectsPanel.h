@@ -57,6 +57,8 @@ public:
     void touchesMoved(const engine::TouchSet& touches) override;
     void touchesEnded(const engine::TouchSet& touches) override;
     void touchesCancelled(const engine::TouchSet& touches) override { touchesEnded(touches); }
+    // Icons and buttons scrolled out of the window are not drawn.
+    void visit() override;
 
     const engine::LayerPtr& categoryLayer() const { return categoryLayer_; }
     const ScrollMenuPtr& categoryMenu() const { return categoryMenu_; }
