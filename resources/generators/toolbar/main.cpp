@@ -537,7 +537,7 @@ std::vector<Picture> pictures(const std::vector<Category>& categories) {
         {"squareMask.png", 8, 8, Blend::Normal, solid(1, 1, 1, 1)},
         {"miniLogo.png", 96, 18, Blend::Additive, wordmark},
         {"effectsButton_glow.png", 64, 48, Blend::Additive, [](cairo_t* cr, double w, double h) { halo(cr, w, h, 0.55); }},
-        {"lensIconGlow.png", 44, 44, Blend::Additive, [](cairo_t* cr, double w, double h) { halo(cr, w, h, 0.50); }},
+        {"lensIconGlow.png", 62, 46, Blend::Additive, [](cairo_t* cr, double w, double h) { halo(cr, w, h, 0.50); }},
         {"layerIconGlow.png", 50, 50, Blend::Additive, [](cairo_t* cr, double w, double h) { halo(cr, w, h, 0.60); }},
         {"layerIconBorder.png", 44, 44, Blend::Additive, frame(0.45, 1.5, 5)},
         {"iconAddEffect.png", 40.6, 40.6, Blend::Normal, tile(plus)},
