@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "app/UIDeviceHardware.h"
 #include "editor/DeviceConfiguration.h"
 #include "editor/MainLayer.h"
 #include "effects/TZEffectCatalogue.h"
@@ -46,6 +47,23 @@ AppDelegate::~AppDelegate() {
 }
 
 TZEffectFactory* AppDelegate::effectFactory() const { return effectFactory_.get(); }
+
+bool AppDelegate::isEdgetoEdge() const { return UIDeviceHardware().isEdgetoEdge(); }
+
+void AppDelegate::showHomeView(std::function<void()> closed) {
+    ORV_LOG("showHomeView: no home screen");
+    if (closed) closed();
+}
+
+void AppDelegate::showInfoView(std::function<void()> closed) {
+    ORV_LOG("showInfoView: no info screen");
+    if (closed) closed();
+}
+
+void AppDelegate::shareImage() {
+    updateSessionState();
+    ORV_LOG("shareImage: no share screen");
+}
 
 void AppDelegate::setEffectFactory(std::shared_ptr<TZEffectFactory> factory) { effectFactory_ = std::move(factory); }
 

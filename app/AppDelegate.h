@@ -42,7 +42,7 @@ public:
     ~AppDelegate() override;
 
     // Objects made at launch.
-    virtual TZEffectFactory* effectFactory() const;
+    TZEffectFactory* effectFactory() const override;
     void setEffectFactory(std::shared_ptr<TZEffectFactory> factory);
     virtual const std::shared_ptr<MainLayer>& mainLayer() const;
     void setMainLayer(std::shared_ptr<MainLayer> layer);
@@ -107,6 +107,15 @@ public:
     bool handleURL(const std::string& path, std::string* why = nullptr);
     // Takes the home screen down.
     void startEditing();
+
+    // The toolbar's screens. The home, info and share screens are not part
+    // of this program yet: each logs, and the home and info calls report the
+    // screen closed at once so that the editor stays usable.
+    bool isEdgetoEdge() const override;
+    void showHomeView(std::function<void()> closed) override;
+    void showInfoView(std::function<void()> closed) override;
+    // Saves the session, then would present the share screen.
+    void shareImage() override;
 
     // Lifecycle. Resign active and background stop the display loop, pause
     // the director, save the session and write the defaults; becoming

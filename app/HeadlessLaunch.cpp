@@ -3,6 +3,8 @@
 #include "app/UIDeviceHardware.h"
 #include "editor/DeviceConfiguration.h"
 #include "editor/DirectorAdaptations.h"
+#include "editor/EditorPanels.h"
+#include "editor/InterfaceLayer.h"
 #include "editor/MainLayer.h"
 #include "editor/ResolutionLookup.h"
 #include "effects/TZEffectFactory.h"
@@ -80,6 +82,7 @@ bool HeadlessLaunch::launch(const services::DeviceProfile& profile, std::string&
         error = "the editor could not be built";
         return false;
     }
+    if (auto toolbar = InterfaceLayer::attach(*layer)) toolbar->setPanelFactory(editorPanels());
     hub_.setMainScene(scene);
     hub_.setMainLayer(layer);
     scene->addChild(layer, 0, 0);

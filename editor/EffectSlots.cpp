@@ -159,6 +159,7 @@ void EffectSlots::bringToFront(int slot) {
     int top = 0;
     forEachLayer(*this, [&](const TZEffectLayerPtr& layer) { top = std::max(top, layer->zOrder()); });
     canvas_.canvasLayer()->reorderChild(target, top + 1);
+    renumberStack();
 }
 
 void EffectSlots::sendToBack(int slot) {
@@ -167,6 +168,17 @@ void EffectSlots::sendToBack(int slot) {
         canvas_.canvasLayer()->reorderChild(layer, layer->zOrder() + 1);
     });
     if (target) canvas_.canvasLayer()->reorderChild(target, MainLayer::kSlotZ);
+    renumberStack();
+}
+
+void EffectSlots::renumberStack() {
+    const engine::LayerPtr& canvas = canvas_.canvasLayer();
+    canvas->sortAllChildren();
+    std::vector<engine::NodePtr> stack;
+    for (const engine::NodePtr& child : canvas->children())
+        if (isSlot(child->tag()) && std::dynamic_pointer_cast<TZEffectLayer>(child)) stack.push_back(child);
+    int z = MainLayer::kSlotZ;
+    for (const engine::NodePtr& layer : stack) canvas->reorderChild(layer, z++);
 }
 
 int EffectSlots::getEffectCount() const {

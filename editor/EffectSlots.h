@@ -55,6 +55,8 @@ public:
     void bringToFront(int slot);
     // Every slot layer one z up, then the slot's layer at z 100.
     void sendToBack(int slot);
+    // After either, the slot layers are renumbered 100 on in their drawing
+    // order, so that they never climb over the lens texture.
     // The slots holding an effect other than 0.
     int getEffectCount() const;
     void setSaturation(int slot, float saturation);
@@ -94,6 +96,7 @@ private:
     // centre.
     TZEffectLayerPtr installEffect(int slot, int effectID, const std::shared_ptr<TZElementProperties>& record);
     void makeCurrent(int slot, const TZEffectLayerPtr& layer);
+    void renumberStack();
     void blinkTimer();
 
     MainLayer& canvas_;

@@ -93,6 +93,7 @@ void StripScroller::tick() {
     } else if (next != x) {
         layer->setPosition({next, layer->position().y});
     }
+    if (coastListener_) coastListener_(float(layer->position().x));
 }
 
 void StripScroller::setCurrentPositionX(float x) {

@@ -9,6 +9,7 @@
 // A panel holds one, gives it the scroll layer and its band, and forwards its
 // all-at-once touch phases.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -58,6 +59,8 @@ public:
     void setPaddingRight(float p) { paddingRight_ = p; }
     bool enabled() const { return enabled_; }
     void setEnabled(bool v) { enabled_ = v; }
+    // Told the strip's x at every tick that is not a drag's.
+    void setCoastListener(std::function<void(float x)> listener) { coastListener_ = std::move(listener); }
 
 private:
     bool inBand(Point p) const;
@@ -71,4 +74,5 @@ private:
     int32_t lensMenuWidth_ = 0;
     float paddingRight_ = 0;
     bool enabled_ = true;
+    std::function<void(float)> coastListener_;
 };

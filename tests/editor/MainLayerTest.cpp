@@ -226,23 +226,25 @@ TEST_F(MainLayerTest, RestoreFillsSlotsFromTheFirstWithCopiedRecords) {
     EXPECT_EQ(canvas_->currentEffectLayerID(), 1009);
 }
 
-TEST_F(MainLayerTest, BringToFrontAndSendToBackWithoutRenumbering) {
+TEST_F(MainLayerTest, BringToFrontAndSendToBackKeepTheSlotsIn100To109) {
     struct Step {
         bool front;
         int slot;
-        std::vector<int> z;
+        std::vector<int> stack;  // bottom to top
     };
     const Step steps[] = {
-        {true, 1003, {100, 100, 100, 101, 100, 100, 100, 100, 100, 100}},
-        {true, 1005, {100, 100, 100, 101, 100, 102, 100, 100, 100, 100}},
-        {false, 1005, {101, 101, 101, 102, 101, 100, 101, 101, 101, 101}},
-        {false, 1000, {100, 102, 102, 103, 102, 101, 102, 102, 102, 102}},
-        {true, 1000, {104, 102, 102, 103, 102, 101, 102, 102, 102, 102}},
+        {true, 1003, {1009, 1008, 1007, 1006, 1005, 1004, 1002, 1001, 1000, 1003}},
+        {true, 1005, {1009, 1008, 1007, 1006, 1004, 1002, 1001, 1000, 1003, 1005}},
+        {false, 1005, {1005, 1009, 1008, 1007, 1006, 1004, 1002, 1001, 1000, 1003}},
+        {false, 1000, {1000, 1005, 1009, 1008, 1007, 1006, 1004, 1002, 1001, 1003}},
+        {true, 1000, {1005, 1009, 1008, 1007, 1006, 1004, 1002, 1001, 1003, 1000}},
     };
     for (const Step& s : steps) {
         if (s.front) canvas_->bringToFront(s.slot);
         else canvas_->sendToBack(s.slot);
-        EXPECT_EQ(slotZ(), s.z) << (s.front ? "front " : "back ") << s.slot;
+        SCOPED_TRACE(testing::Message() << (s.front ? "front " : "back ") << s.slot);
+        for (size_t i = 0; i < s.stack.size(); ++i)
+            EXPECT_EQ(canvas_->effectLayer(s.stack[i])->zOrder(), 100 + int(i)) << s.stack[i];
     }
     EXPECT_EQ(canvas_->lensTexture()->zOrder(), 1100);
     EXPECT_EQ(canvas_->lensFilter()->zOrder(), 50);

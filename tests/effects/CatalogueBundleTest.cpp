@@ -38,9 +38,9 @@ std::set<int> recipeIDs() {
 
 // Pictures knowingly not made yet: the effect icons of the families other
 // than the lens flares and the light and matter effects (but for the
-// missiles and bombs), the category buttons, and the filter and texture
-// icons. Every other name the catalogue or a recipe gives must be in the
-// bundle; an entry whose pictures have all landed must leave this list.
+// missiles and bombs), and the filter and texture icons. Every other name
+// the catalogue or a recipe gives must be in the bundle; an entry whose
+// pictures have all landed must leave this list.
 struct NotBuiltYet {
     const char* prefix;
     int first, last;  // the numbered names prefix + N + ".png"; 0, 0: the names below
@@ -53,8 +53,6 @@ const std::vector<NotBuiltYet>& notBuiltYet() {
         {"icon", 8001, 8023, {}},    {"icon", 10001, 10020, {}},
         {"icon", 12001, 12026, {}},
         {"filterIcon", 1, 16, {}},   {"textureIcon", 1, 23, {}},
-        {"category", 0, 0, {"AlienInvasion", "DinoPack", "Dinosaurs", "FX", "Fire", "FirePack", "HeliPack",
-                             "JetPack", "LensFlares", "Robots", "Sky", "Vehicles", "Weapons"}},
     };
     return list;
 }

@@ -164,15 +164,6 @@ void drawColorThumb(cairo_t* cr, double w, double h) {
     cairo_stroke(cr);
 }
 
-void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
-    cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
-    cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
-    cairo_close_path(cr);
-}
-
 // Light on black: a thin rounded frame.
 std::function<void(cairo_t*, double, double)> frame(double light, double radius) {
     return [light, radius](cairo_t* cr, double w, double h) {
@@ -180,7 +171,7 @@ std::function<void(cairo_t*, double, double)> frame(double light, double radius)
         cairo_paint(cr);
         cairo_set_line_width(cr, 1);
         cairo_set_source_rgb(cr, light, light, light * 1.03);
-        roundedRect(cr, 1.5, 1.5, w - 3, h - 3, radius);
+        gen::roundedRectPath(cr, 1.5, 1.5, w - 3, h - 3, radius);
         cairo_stroke(cr);
     };
 }
@@ -188,7 +179,7 @@ std::function<void(cairo_t*, double, double)> frame(double light, double radius)
 // Dark, translucent, with the icon frame's rounding.
 void drawDisabled(cairo_t* cr, double w, double h) {
     cairo_set_source_rgba(cr, 0.03, 0.03, 0.035, 0.62);
-    roundedRect(cr, 1, 1, w - 2, h - 2, 5.5);
+    gen::roundedRectPath(cr, 1, 1, w - 2, h - 2, 5.5);
     cairo_fill(cr);
 }
 

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -341,6 +341,22 @@ bool writeResolutions(const std::string& dir, const std::string& name, const std
             return false;
         }
     return true;
+}
+
+void roundedRectPath(cairo_t* cr, double x, double y, double w, double h, double r) {
+    constexpr double kHalfPi = 1.57079632679489661923;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -kHalfPi, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, kHalfPi);
+    cairo_arc(cr, x + r, y + h - r, r, kHalfPi, 2 * kHalfPi);
+    cairo_arc(cr, x + r, y + r, r, 2 * kHalfPi, 3 * kHalfPi);
+    cairo_close_path(cr);
+}
+
+std::string variantName(const std::string& name, const std::string& suffix) {
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos) return name + suffix;
+    return name.substr(0, dot) + suffix + name.substr(dot);
 }
 
 } // namespace gen

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-struct _cairo_surface;
+typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
 
 namespace gen {
 
@@ -86,6 +87,12 @@ private:
     uint64_t s_;
 };
 
+// A closed rounded rectangle as a new sub-path.
+void roundedRectPath(cairo_t* cr, double x, double y, double w, double h, double r);
+
+// "name.png" with `suffix` before the extension ("name-hd.png").
+std::string variantName(const std::string& name, const std::string& suffix);
+
 // One cell of a contact sheet.
 struct SheetEntry {
     std::string name;
@@ -106,7 +113,7 @@ bool writeResolutions(const std::string& dir, const std::string& name, const std
 
 // Straight RGBA of a cairo image surface (premultiplied native-endian ARGB),
 // and a new surface of a straight RGBA picture (the caller destroys it).
-Rgba8 fromCairoSurface(_cairo_surface* surface);
-_cairo_surface* toCairoSurface(const Rgba8& image);
+Rgba8 fromCairoSurface(cairo_surface_t* surface);
+cairo_surface_t* toCairoSurface(const Rgba8& image);
 
 } // namespace gen
