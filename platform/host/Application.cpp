@@ -17,6 +17,7 @@
 #include "platform/gl/Framebuffer.h"
 #include "platform/gl/StateCache.h"
 #include "platform/host/DeviceTurning.h"
+#include "platform/host/KeyInput.h"
 #include "platform/host/TouchRouter.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Control.h"
@@ -81,6 +82,7 @@ struct Application::Impl {
     TouchRouter router;
     InputMapper input{router.sink(), {}};
     DeviceTurning turning{false};
+    GtkIMContext* im = nullptr;
     std::vector<std::string> pendingFiles;
     bool launched = false;
     bool failed = false;
@@ -167,6 +169,11 @@ int Application::run(int argc, char** argv) {
         }
     }
     int status = impl_->app->run(argc, argv);
+    if (impl_->im) {
+        gtk_im_context_set_client_widget(impl_->im, nullptr);
+        g_object_unref(impl_->im);
+        impl_->im = nullptr;
+    }
     impl_->window.reset();
     impl_->areaWidget.reset();
     impl_->area = nullptr;
@@ -213,7 +220,16 @@ void Application::Impl::activate() {
     legacy->signal_event().connect([this](const Glib::RefPtr<const Gdk::Event>& e) { return onEvent(e); }, false);
     area->add_controller(legacy);
 
+    // Typed text through the input method (dead keys, compose); the keys
+    // it leaves reach the handler below.
     auto keys = Gtk::EventControllerKey::create();
+    im = gtk_im_multicontext_new();
+    gtk_im_context_set_client_widget(im, GTK_WIDGET(area->gobj()));
+    auto onCommit = +[](GtkIMContext*, const char* text, gpointer) {
+        if (text) KeyInput::textCommitted(text);
+    };
+    g_signal_connect(im, "commit", G_CALLBACK(onCommit), nullptr);
+    gtk_event_controller_key_set_im_context(keys->gobj(), im);
     keys->signal_key_pressed().connect(
         [this](guint keyval, guint, Gdk::ModifierType state) {
             bool ctrl = (state & Gdk::ModifierType::CONTROL_MASK) == Gdk::ModifierType::CONTROL_MASK;
@@ -227,7 +243,9 @@ void Application::Impl::activate() {
                 window->set_default_size(h, w);
                 return true;
             }
-            return false;
+            const auto shortcut = Gdk::ModifierType::CONTROL_MASK | Gdk::ModifierType::ALT_MASK |
+                                  Gdk::ModifierType::SUPER_MASK | Gdk::ModifierType::META_MASK;
+            return launched && KeyInput::keyPressed(keyval, (state & shortcut) != Gdk::ModifierType{});
         },
         false);
     window->add_controller(keys);
