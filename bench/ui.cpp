@@ -1,8 +1,10 @@
 // The UI layer's share of a frame on the phone's screen (750 x 1334 pixels):
 // a full-screen presented screen of 40 views (labels, buttons, pictures,
 // rounded panels) drawn above the editor's canvas with ten lens flares.
-// The time is the UI draw's alone (the scene finished before it, the UI
-// finished after it); "frame_ms" is the whole frame. Goal: 1 ms or less for
+// Frames go as the window's host draws them: the scene is not drawn under a
+// screen that covers it. The time is the UI draw's alone (its listing, and
+// its drawing after the scene finished, finished itself); "frame_ms" is the
+// whole frame. Goal: 1 ms or less for
 // the UI layer. Measured still (the views' content kept) and with every
 // label's text changing each frame.
 //
@@ -114,18 +116,34 @@ void frame(benchmark::State& state, Mode mode) {
     uint64_t uiDraws = 0;
     using Clock = std::chrono::steady_clock;
     double uiSeconds = 0, frameSeconds = 0;
+    bool sceneDrawn = false;
+    // As the window's host draws a frame: the scene steps; the screen is
+    // laid out and listed; the scene is drawn unless the screen covers it;
+    // then the screen.
     auto draw = [&] {
         auto start = Clock::now();
-        director.step(1.0f / 60);
-        glFinish();
-        auto sceneDone = Clock::now();
+        director.step(1.0f / 60, false);
+        bool covered = false;
+        double ui = 0;
         uint64_t before = cache.drawCount();
-        if (mode != Mode::Scene) renderer.draw(*screen.window, kPoints, kScale);
+        if (mode != Mode::Scene) {
+            auto t = Clock::now();
+            covered = renderer.prepare(*screen.window, kPoints, kScale);
+            ui += std::chrono::duration<double>(Clock::now() - t).count();
+        }
+        const bool wasDrawn = sceneDrawn;
+        sceneDrawn = !covered;
+        if (sceneDrawn) director.drawScene();
         glFinish();
-        auto end = Clock::now();
+        if (mode != Mode::Scene) {
+            auto t = Clock::now();
+            renderer.drawPrepared(covered && !wasDrawn);
+            glFinish();
+            ui += std::chrono::duration<double>(Clock::now() - t).count();
+        }
         uiDraws = cache.drawCount() - before;
-        uiSeconds = std::chrono::duration<double>(end - sceneDone).count();
-        frameSeconds = std::chrono::duration<double>(end - start).count();
+        uiSeconds = ui;
+        frameSeconds = std::chrono::duration<double>(Clock::now() - start).count();
     };
     for (int i = 0; i < 3; ++i) draw();
     int n = 0;
@@ -144,7 +162,7 @@ void frame(benchmark::State& state, Mode mode) {
     if (mode == Mode::Still && state.iterations() > 0) g_stillUiMs = uiTotal * 1000 / double(state.iterations());
     state.SetLabel(std::to_string(renderer.viewsDrawn()) + " views, " + std::to_string(uiDraws) + " draw calls, " +
                    std::to_string(renderer.quadsHidden()) + " of " + std::to_string(renderer.quadsListed()) +
-                   " quads hidden");
+                   " quads hidden" + (sceneDrawn ? "" : ", the scene covered"));
     screen = {};
     renderer.releaseResources();
     scene.scene.reset();
@@ -154,9 +172,10 @@ void frame(benchmark::State& state, Mode mode) {
 void BM_SceneOnly(benchmark::State& s) { frame(s, Mode::Scene); }
 void BM_UIOfSceneAndScreen(benchmark::State& s) { frame(s, Mode::Still); }
 void BM_UIOfSceneAndScreenChangingText(benchmark::State& s) { frame(s, Mode::Changing); }
-BENCHMARK(BM_SceneOnly)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(BM_UIOfSceneAndScreen)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(BM_UIOfSceneAndScreenChangingText)->Unit(benchmark::kMillisecond)->UseManualTime();
+// The UI draw is a small part of each frame: a fixed count of frames.
+BENCHMARK(BM_SceneOnly)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(60);
+BENCHMARK(BM_UIOfSceneAndScreen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(60);
+BENCHMARK(BM_UIOfSceneAndScreenChangingText)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(60);
 
 // The window with the screen over the scene; prints "shown" at its first frame.
 class FirstFrame : public host::ApplicationDelegate {

@@ -77,6 +77,7 @@ struct Application::Impl {
     Gtk::GLArea* area = nullptr;
     std::unique_ptr<AreaContext> context;
     std::unique_ptr<gl::Framebuffer> screen;   // the director's surface
+    bool surfaceHoldsLastFrame = false;        // nothing drew into it since
     std::shared_ptr<ui::Window> uiWindow;
     ui::ViewRenderer renderer;
     TouchRouter router;
@@ -332,6 +333,7 @@ bool Application::Impl::render() {
     int w = int(px.width), h = int(px.height);
     if (!screen || screen->width() != w || screen->height() != h) {
         std::string error;
+        surfaceHoldsLastFrame = false;
         screen = gl::Framebuffer::create(w, h, &error);
         if (!screen) {
             ORV_LOG("Window: no drawing surface of %d x %d: %s", w, h, error.c_str());
@@ -344,14 +346,20 @@ bool Application::Impl::render() {
     float dt = lastFrameTime > 0 ? float(double(now - lastFrameTime) / 1e6) : 0.0f;
     lastFrameTime = now;
     ui::Animator::shared().step(dt);
-    director.step(dt);
+    // The scene steps, then is drawn unless the screens cover it; screens
+    // that cover it and stayed as they were are in the surface already.
+    director.step(dt, false);
+    bool covered = false;
     if (uiWindow) {
         double scale = director.contentScaleFactor() > 0 ? director.contentScaleFactor() : 1.0;
         Size points{px.width / scale, px.height / scale};
         if (!(uiWindow->bounds().size == points)) uiWindow->setFrame({0, 0, points.width, points.height});
-        renderer.draw(*uiWindow, points, scale);
+        covered = renderer.prepare(*uiWindow, points, scale);
     }
+    if (!covered && director.isAnimating()) director.drawScene();
+    if (uiWindow) renderer.drawPrepared(covered && surfaceHoldsLastFrame);
     cache.flushPendingDraws();
+    surfaceHoldsLastFrame = true;
 
     // The surface, stretched over the area->
     int sf = area->get_scale_factor();

@@ -121,6 +121,8 @@ void ViewRenderer::releaseResources() {
     lastPage_ = 0;
     kept_.reset();
     keptValid_ = false;
+    keptShown_ = false;
+    prepared_ = false;
     discs_.clear();
     items_.clear();
     lastItems_.clear();
@@ -177,30 +179,47 @@ void ViewRenderer::upload(const AtlasRegion& r, const uint8_t* px) {
 }
 
 void ViewRenderer::draw(View& root, Size points, double scale) {
+    prepare(root, points, scale);
+    drawPrepared(false);
+}
+
+bool ViewRenderer::prepare(View& root, Size points, double scale) {
     root.layoutIfNeeded();
     const double newScale = scale > 0 ? scale : 1;
     if (!(points == points_) || newScale != scale_) keptValid_ = false;
     points_ = points;
     scale_ = newScale;
     viewsDrawn_ = 0;
-    program_ = engine::ShaderCache::sharedShaderCache().programForKey(engine::kShaderPositionTextureColor).get();
-    if (!program_) return;
-    projection_ = engine::Mat4::orthographic(0, float(points.width), float(points.height), 0, -1024, 1024);
-    auto& cache = gl::StateCache::shared();
-    const int winW = pixelSide(points.width, scale_), winH = pixelSide(points.height, scale_);
-    cache.viewport(0, 0, winW, winH);
     lastItems_.swap(items_);
     items_.clear();
+    prepared_ = false;
+    program_ = engine::ShaderCache::sharedShaderCache().programForKey(engine::kShaderPositionTextureColor).get();
+    if (!program_) {
+        hiddenItem_.clear();
+        covered_ = false;
+        return false;
+    }
+    projection_ = engine::Mat4::orthographic(0, float(points.width), float(points.height), 0, -1024, 1024);
+    current_ = {};
     visit(root, AffineTransform{}, 1.0, Scissor{});
     cull();
+    prepared_ = true;
+    return covered_;
+}
+
+void ViewRenderer::drawPrepared(bool targetUnchanged) {
+    if (!prepared_ || !program_) return;
+    prepared_ = false;
+    auto& cache = gl::StateCache::shared();
+    const Box window = windowBox();
+    cache.viewport(0, 0, window.x1, window.y1);
 
     // A list that changed little redraws its picture where it changed; one
     // that stayed as it was (twice, the first time making the picture) is
     // shown from it; the rest is drawn quad by quad.
-    const Box window = windowBox();
     const Box changed = changedBox();
     if (keptValid_ && changed.empty()) {
-        road_ = Road::Kept;
+        road_ = targetUnchanged && covered_ && keptShown_ ? Road::Unchanged : Road::Kept;
     } else if (keptValid_ && changed.area() * 2 <= window.area()) {
         road_ = keep(changed) ? Road::Redrawn : Road::Direct;
     } else if (!keptValid_ && changed.empty() && !items_.empty()) {
@@ -209,12 +228,11 @@ void ViewRenderer::draw(View& root, Size points, double scale) {
         keptValid_ = false;
         road_ = Road::Direct;
     }
+    keptShown_ = road_ != Road::Direct;
     if (road_ == Road::Direct) {
         keptValid_ = false;
-        current_ = {};
-        applyScissor(current_);
         issue(nullptr);
-    } else {
+    } else if (road_ != Road::Unchanged) {
         showKept();
     }
     cache.flushPendingDraws();

@@ -52,6 +52,14 @@ public:
     // `root` covers the window of `points` at `scale` pixels a point; the
     // root's own coordinates are window points. Lays out, then draws.
     void draw(View& root, Size points, double scale);
+    // The same in two steps: prepare lays out and lists the quads (drawing
+    // the views' content), and says whether opaque fills cover the window,
+    // so that what is under the views need not be drawn; drawPrepared then
+    // draws them. `targetUnchanged`: nothing drew into the target since the
+    // last draw, so that a kept picture covering the window is there
+    // already and nothing is drawn.
+    bool prepare(View& root, Size points, double scale);
+    void drawPrepared(bool targetUnchanged = false);
 
     // For drawExtra: draws in the coordinates of the view being drawn, with
     // its accumulated opacity times `alpha`.
@@ -70,7 +78,7 @@ public:
     int viewsDrawn() const { return viewsDrawn_; }
     // How the last draw went out: its quads drawn one by one, the kept
     // picture of the screen shown as it was, or redrawn where it changed.
-    enum class Road { Direct, Kept, Redrawn };
+    enum class Road { Direct, Kept, Redrawn, Unchanged };
     Road lastRoad() const { return road_; }
     // Quads of the last draw's list, and those of them left out as hidden.
     size_t quadsListed() const { return items_.size(); }
@@ -146,6 +154,8 @@ private:
     // The picture of the last list, when it holds one.
     std::unique_ptr<gl::Framebuffer> kept_;
     bool keptValid_ = false;
+    bool keptShown_ = false;   // the last draw showed the kept picture
+    bool prepared_ = false;
 };
 
 } // namespace ui

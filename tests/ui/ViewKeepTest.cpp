@@ -125,6 +125,12 @@ TEST_F(ViewKeep, AStillScreenIsOneDrawCallOverTheScene) {
     EXPECT_EQ(cache.drawCount() - before, 1u);
     EXPECT_TRUE(cache.blendEnabled());   // the scene shows between the views
     EXPECT_FALSE(renderer_.coveredWindow());
+    // Not covering the window, the picture is drawn even over an unchanged target.
+    EXPECT_FALSE(renderer_.prepare(*window_, {64, 64}, 1));
+    before = cache.drawCount();
+    renderer_.drawPrepared(true);
+    EXPECT_EQ(renderer_.lastRoad(), Road::Kept);
+    EXPECT_EQ(cache.drawCount() - before, 1u);
 }
 
 // What lies under an opaque upright fill that covers it is left out; the
@@ -165,6 +171,14 @@ TEST_F(ViewKeep, QuadsUnderOpaqueFillsAreLeftOut) {
         if (c.covered) {
             EXPECT_TRUE(pixelNear(img, 2, 2, {0, 255, 0, 255}));
             EXPECT_FALSE(gl::StateCache::shared().blendEnabled());
+            // The host then leaves the scene out; the target still holds
+            // the covering picture, so nothing is drawn.
+            EXPECT_TRUE(renderer_.prepare(*window_, {64, 64}, 1));
+            uint64_t before = gl::StateCache::shared().drawCount();
+            renderer_.drawPrepared(true);
+            EXPECT_EQ(renderer_.lastRoad(), Road::Unchanged);
+            EXPECT_EQ(gl::StateCache::shared().drawCount(), before);
+            EXPECT_TRUE(pixelNear(readScreen(), 2, 2, {0, 255, 0, 255}));
         }
         if (c.hidden == 1) {
             EXPECT_TRUE(pixelNear(img, 10, 10, {0, 0, 255, 255}));
