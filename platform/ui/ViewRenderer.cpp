@@ -218,8 +218,11 @@ void ViewRenderer::drawPrepared(bool targetUnchanged) {
     // that stayed as it was (twice, the first time making the picture) is
     // shown from it; the rest is drawn quad by quad.
     const Box changed = changedBox();
+    // The target shows the kept picture as it was before this draw.
+    const bool showing = targetUnchanged && covered_ && keptShown_;
+    const bool wasKept = keptValid_;
     if (keptValid_ && changed.empty()) {
-        road_ = targetUnchanged && covered_ && keptShown_ ? Road::Unchanged : Road::Kept;
+        road_ = showing ? Road::Unchanged : Road::Kept;
     } else if (keptValid_ && changed.area() * 2 <= window.area()) {
         road_ = keep(changed) ? Road::Redrawn : Road::Direct;
     } else if (!keptValid_ && changed.empty() && !items_.empty()) {
@@ -232,8 +235,10 @@ void ViewRenderer::drawPrepared(bool targetUnchanged) {
     if (road_ == Road::Direct) {
         keptValid_ = false;
         issue(nullptr);
+    } else if (road_ == Road::Redrawn && showing && wasKept) {
+        showKept(&changed);
     } else if (road_ != Road::Unchanged) {
-        showKept();
+        showKept(nullptr);
     }
     cache.flushPendingDraws();
     current_ = {};
@@ -393,9 +398,14 @@ bool ViewRenderer::keep(const Box& clip) {
     return true;
 }
 
-// The kept picture over the whole window; opaque, it replaces what is there.
-void ViewRenderer::showKept() {
+// The kept picture over the whole window, or within `clip`; opaque, it
+// replaces what is there.
+void ViewRenderer::showKept(const Box* clip) {
     current_ = {};
+    if (clip) {
+        const int winH = windowBox().y1;
+        current_ = {true, clip->x0, winH - clip->y1, clip->x1 - clip->x0, clip->y1 - clip->y0};
+    }
     applyScissor(current_);
     engine::Quad q = makeQuad({0, 0, points_.width, points_.height}, {0, 1, 1, -1}, {255, 255, 255, 255});
     engine::BlendFunc blend = covered_ ? engine::BlendFunc{GL_ONE, GL_ZERO} : engine::kBlendPremultiplied;

@@ -16,6 +16,8 @@
 // into a window-sized texture once and from then on shown as that one
 // texture, without blending when an opaque fill covers the window; a list
 // that changes in a small part redraws only the box of the change into it.
+// Over a target that still holds the last draw, a covering picture draws
+// only the box of the change, or nothing when nothing changed.
 #include <memory>
 #include <vector>
 
@@ -128,7 +130,7 @@ private:
     // Draws the kept items touching `clip` (the whole window when null).
     void issue(const Box* clip);
     bool keep(const Box& clip);
-    void showKept();
+    void showKept(const Box* clip);
     // A place of w x h pixels (plus a border) in a page; null when none fits.
     std::shared_ptr<AtlasRegion> allocate(int w, int h);
     void upload(const AtlasRegion& region, const uint8_t* pixels);

@@ -164,6 +164,9 @@ TEST_F(ViewKeep, QuadsUnderOpaqueFillsAreLeftOut) {
         window_->addSubview(upper);
         window_->addSubview(lower);
         window_->addSubview(cover);
+        auto dot = View::create({50, 50, 6, 6});
+        dot->setBackgroundColor(Color{1, 0, 0, 1});
+        window_->addSubview(dot);
         gfx::Image img;
         for (int i = 0; i < 3; ++i) img = drawFrame();
         EXPECT_EQ(renderer_.quadsHidden(), c.hidden);
@@ -179,6 +182,15 @@ TEST_F(ViewKeep, QuadsUnderOpaqueFillsAreLeftOut) {
             EXPECT_EQ(renderer_.lastRoad(), Road::Unchanged);
             EXPECT_EQ(gl::StateCache::shared().drawCount(), before);
             EXPECT_TRUE(pixelNear(readScreen(), 2, 2, {0, 255, 0, 255}));
+            // A small change draws its box alone over what is there.
+            dot->setFrame({53, 53, 6, 6});
+            renderer_.prepare(*window_, {64, 64}, 1);
+            renderer_.drawPrepared(true);
+            EXPECT_EQ(renderer_.lastRoad(), Road::Redrawn);
+            gfx::Image moved = readScreen();
+            EXPECT_TRUE(pixelNear(moved, 51, 51, {0, 255, 0, 255}));
+            EXPECT_TRUE(pixelNear(moved, 57, 57, {255, 0, 0, 255}));
+            EXPECT_TRUE(pixelNear(moved, 2, 2, {0, 255, 0, 255}));
         }
         if (c.hidden == 1) {
             EXPECT_TRUE(pixelNear(img, 10, 10, {0, 0, 255, 255}));
