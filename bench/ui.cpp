@@ -23,6 +23,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "app/DesktopLaunch.h"
@@ -195,13 +196,38 @@ public:
     void willTerminate() override { screen = {}; }
 };
 
+// A moment of the child's start, on the clock the parent reads too.
+void mark(const char* name) {
+    long long ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                       std::chrono::steady_clock::now().time_since_epoch()).count();
+    std::printf("mark %s %lld\n", name, ns);
+    std::fflush(stdout);
+}
+
+// Marks the delegate's launch around another delegate.
+class MarkedLaunch : public host::ApplicationDelegate {
+public:
+    explicit MarkedLaunch(host::ApplicationDelegate& inner) : inner_(inner) {}
+    void didFinishLaunching(host::Application& app) override {
+        mark("gl");
+        inner_.didFinishLaunching(app);
+        mark("launched");
+    }
+    void willTerminate() override { inner_.willTerminate(); }
+
+private:
+    host::ApplicationDelegate& inner_;
+};
+
 int runFirstFrame(bool program) {
+    mark("main");
     auto profile = services::DeviceProfile::forModel(services::DeviceProfile::kDefaultModel);
     if (!profile) return 2;
     services::DeviceProfile::setCurrent(*profile);
     FirstFrame bare;
     DesktopLaunch launch(*profile, std::nullopt);
-    host::ApplicationDelegate* delegate = program ? static_cast<host::ApplicationDelegate*>(&launch) : &bare;
+    MarkedLaunch marked(program ? static_cast<host::ApplicationDelegate&>(launch) : bare);
+    host::ApplicationDelegate* delegate = &marked;
     host::Application::Options options;
     options.applicationId = "org.orvanta.BenchFirstFrame";
     options.unique = false;
@@ -214,8 +240,7 @@ int runFirstFrame(bool program) {
         auto* p = static_cast<Poll*>(data);
         if (p->app->framesShown() == 0 || p->said) return G_SOURCE_CONTINUE;
         p->said = true;
-        std::printf("shown\n");
-        std::fflush(stdout);
+        mark("shown");
         p->app->quit();
         return G_SOURCE_REMOVE;
     }, &poll);
@@ -223,8 +248,10 @@ int runFirstFrame(bool program) {
     return app.run(1, args);
 }
 
-// Milliseconds from spawning the process to its "shown"; negative on failure.
-double timeFirstFrame(const char* self, const char* which) {
+// Milliseconds from spawning the process to its first frame, negative on
+// failure; `phases` gets the parts: to main, to the GL context (GTK, the
+// window), the launch, to the frame shown.
+double timeFirstFrame(const char* self, const char* which, std::string& phases) {
     int out[2];
     if (pipe(out) != 0) return -1;
     posix_spawn_file_actions_t actions;
@@ -242,10 +269,22 @@ double timeFirstFrame(const char* self, const char* which) {
         std::string text;
         char buf[256];
         ssize_t n = 0;
-        while (text.find("shown") == std::string::npos && (n = read(out[0], buf, sizeof buf)) > 0)
+        while (text.find("mark shown") == std::string::npos && (n = read(out[0], buf, sizeof buf)) > 0)
             text.append(buf, size_t(n));
-        if (text.find("shown") != std::string::npos)
-            ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const long long t0 =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count();
+        auto at = [&](const char* name) {
+            size_t i = text.find(std::string("mark ") + name + " ");
+            return i == std::string::npos ? -1.0 : double(std::atoll(text.c_str() + i + 6 + std::strlen(name)) - t0) / 1e6;
+        };
+        double main = at("main"), gl = at("gl"), launched = at("launched"), shown = at("shown");
+        if (shown >= 0) {
+            ms = shown;
+            char line[200];
+            std::snprintf(line, sizeof line, "to main %.0f, GTK and the GL context %.0f, launch %.0f, first frame %.0f",
+                          main, gl - main, launched - gl, shown - launched);
+            phases = line;
+        }
         int status = 0;
         waitpid(pid, &status, 0);
     }
@@ -280,18 +319,21 @@ int main(int argc, char** argv) {
     for (const auto& run : runs) {
         std::printf("first frame after process start, %s (goal: 300 ms or less):", run.name);
         double best = -1;
+        std::string bestPhases;
         for (int i = 0; i < 3; ++i) {
             if (haveHome) {
                 std::string clean = std::string("rm -rf '") + home + "'/*";
                 if (std::system(clean.c_str()) != 0) std::printf(" (home not emptied)");
                 setenv("ORVANTA_HOME", home, 1);
             }
-            double ms = timeFirstFrame(self.c_str(), run.flag);
+            std::string phases;
+            double ms = timeFirstFrame(self.c_str(), run.flag, phases);
             if (ms < 0) std::printf(" not shown (no display?)");
             else std::printf(" %.0f ms", ms);
-            if (ms >= 0 && (best < 0 || ms < best)) best = ms;
+            if (ms >= 0 && (best < 0 || ms < best)) best = ms, bestPhases = phases;
         }
-        if (best >= 0) std::printf(" -> best %.0f ms: %s", best, best <= 300 ? "met" : "not met");
+        if (best >= 0)
+            std::printf(" -> best %.0f ms (%s): %s", best, bestPhases.c_str(), best <= 300 ? "met" : "not met");
         std::printf("\n");
     }
     if (haveHome) {

@@ -8,6 +8,7 @@
 #include <gtkmm/eventcontrollerlegacy.h>
 
 #include "platform/engine/Director.h"
+#include "platform/engine/Fonts.h"
 #include "platform/engine/QuadBatch.h"
 #include "platform/engine/ShaderCache.h"
 #include "platform/engine/Texture2D.h"
@@ -142,6 +143,8 @@ void Application::quit() {
 }
 
 int Application::run(int argc, char** argv) {
+    // The fonts are read while GTK starts and the GL context is made.
+    engine::Fonts::prepareInBackground();
     auto flags = Gio::Application::Flags::HANDLES_OPEN;
     if (!impl_->options.unique) flags |= Gio::Application::Flags::NON_UNIQUE;
     impl_->app = Gtk::Application::create(impl_->options.applicationId, flags);
