@@ -152,7 +152,7 @@ void Director::replaceScene(ScenePtr scene) {
 
 // Frames
 
-void Director::step(float dt) {
+void Director::step(float dt, bool draw) {
     if (!animating_) return;
     if (nextDeltaTimeZero_ || !(dt > 0)) {
         dt = 0;
@@ -170,7 +170,8 @@ void Director::step(float dt) {
         }
         std::erase_if(callbacks_, [](const Callback& c) { return !c.fn; });
     }
-    drawScene();
+    if (draw) drawScene();
+    else retired_.clear();
 }
 
 void Director::drawScene() {

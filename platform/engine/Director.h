@@ -72,9 +72,10 @@ public:
     const ScenePtr& runningScene() const { return runningScene_; }
 
     // One frame: runs the frame callbacks with dt (0 after
-    // setNextDeltaTimeZero or while paused) unless paused, then draws.
-    // Does nothing while the animation is stopped.
-    void step(float dt);
+    // setNextDeltaTimeZero or while paused) unless paused, then draws
+    // (unless `draw` is false: the host draws it, or shows something over
+    // the whole of it). Does nothing while the animation is stopped.
+    void step(float dt, bool draw = true);
     // Draws the running scene into the current framebuffer (cleared first).
     void drawScene();
     void setClearColor(float r, float g, float b, float a);

@@ -5,6 +5,7 @@
 #include <pango/pangofc-fontmap.h>
 
 #include <filesystem>
+#include <future>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -22,10 +23,18 @@ struct State {
     PangoContext* context = nullptr;
     bool aliasesTried = false;
     bool missingReported = false;
+    // The configuration being read on a worker, and its alias file.
+    std::future<FcConfig*> pending;
+    std::string pendingPath;
     std::unordered_map<std::string, std::optional<Fonts::Face>> cache;
     std::unordered_set<std::string> reported;
 
-    ~State() { release(); }
+    ~State() {
+        if (pending.valid()) {
+            if (FcConfig* c = pending.get()) FcConfigDestroy(c);
+        }
+        release();
+    }
     void release() {
         if (context) g_object_unref(context);
         if (map) g_object_unref(map);
@@ -132,7 +141,10 @@ bool Fonts::loadAliases(const std::string& path) {
         ORV_LOG("Fonts: no font configuration at \"%s\"", path.c_str());
         return false;
     }
-    FcConfig* config = FcInitLoadConfigAndFonts();
+    return installLoaded(FcInitLoadConfigAndFonts(), path);
+}
+
+bool Fonts::installLoaded(FcConfig* config, const std::string& path) {
     if (!config) {
         ORV_LOG("Fonts: fontconfig could not be initialised");
         return false;
@@ -147,9 +159,24 @@ bool Fonts::loadAliases(const std::string& path) {
     return true;
 }
 
+void Fonts::prepareInBackground() {
+    State& s = state();
+    if (s.aliasesTried || s.pending.valid()) return;
+    auto path = FileUtils::sharedFileUtils().fullPathForFilename(kAliasFile);
+    if (!path) return;
+    s.pendingPath = *path;
+    // The system's fonts are the slow part; the alias file is parsed when
+    // installed, so that its errors are reported on the main thread.
+    s.pending = std::async(std::launch::async, [] { return FcInitLoadConfigAndFonts(); });
+}
+
 void Fonts::ensureLoaded() {
     State& s = state();
     if (s.aliasesTried) return;
+    if (s.pending.valid()) {
+        FcConfig* config = s.pending.get();
+        if (installLoaded(config, s.pendingPath)) return;
+    }
     // Looked for again at the next use while missing: the bundle root may
     // not be set yet.
     auto path = FileUtils::sharedFileUtils().fullPathForFilename(kAliasFile);

@@ -12,6 +12,7 @@
 
 typedef struct _PangoFontMap PangoFontMap;
 typedef struct _PangoContext PangoContext;
+typedef struct _FcConfig FcConfig;
 
 namespace engine {
 
@@ -31,6 +32,11 @@ public:
     // loadAliases succeeded already. While the file cannot be found (logged once)
     // it is looked for again at each use, and installed names still resolve.
     static void ensureLoaded();
+    // Reads the system configuration and the bundle's alias file on a
+    // worker, for ensureLoaded to install (waiting for it, if need be);
+    // start-up calls it before the window is made. Does nothing once fonts
+    // are loaded or being read.
+    static void prepareInBackground();
 
     // The family labels are set in, whatever font they name.
     static constexpr const char* kSystemFamily = "OrvantaSystem";
@@ -44,6 +50,11 @@ public:
     static PangoContext* context();
 
     static constexpr const char* kAliasFile = "orvanta-fonts.conf";
+
+private:
+    // Installs a configuration read already, with the alias file loaded
+    // over it; takes ownership of `config`.
+    static bool installLoaded(FcConfig* config, const std::string& path);
 };
 
 } // namespace engine

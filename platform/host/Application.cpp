@@ -8,6 +8,7 @@
 #include <gtkmm/eventcontrollerlegacy.h>
 
 #include "platform/engine/Director.h"
+#include "platform/engine/Fonts.h"
 #include "platform/engine/QuadBatch.h"
 #include "platform/engine/ShaderCache.h"
 #include "platform/engine/Texture2D.h"
@@ -17,6 +18,7 @@
 #include "platform/gl/Framebuffer.h"
 #include "platform/gl/StateCache.h"
 #include "platform/host/DeviceTurning.h"
+#include "platform/host/KeyInput.h"
 #include "platform/host/TouchRouter.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Control.h"
@@ -76,11 +78,13 @@ struct Application::Impl {
     Gtk::GLArea* area = nullptr;
     std::unique_ptr<AreaContext> context;
     std::unique_ptr<gl::Framebuffer> screen;   // the director's surface
+    bool surfaceHoldsLastFrame = false;        // nothing drew into it since
     std::shared_ptr<ui::Window> uiWindow;
     ui::ViewRenderer renderer;
     TouchRouter router;
     InputMapper input{router.sink(), {}};
     DeviceTurning turning{false};
+    GtkIMContext* im = nullptr;
     std::vector<std::string> pendingFiles;
     bool launched = false;
     bool failed = false;
@@ -139,6 +143,8 @@ void Application::quit() {
 }
 
 int Application::run(int argc, char** argv) {
+    // The fonts are read while GTK starts and the GL context is made.
+    engine::Fonts::prepareInBackground();
     auto flags = Gio::Application::Flags::HANDLES_OPEN;
     if (!impl_->options.unique) flags |= Gio::Application::Flags::NON_UNIQUE;
     impl_->app = Gtk::Application::create(impl_->options.applicationId, flags);
@@ -167,6 +173,11 @@ int Application::run(int argc, char** argv) {
         }
     }
     int status = impl_->app->run(argc, argv);
+    if (impl_->im) {
+        gtk_im_context_set_client_widget(impl_->im, nullptr);
+        g_object_unref(impl_->im);
+        impl_->im = nullptr;
+    }
     impl_->window.reset();
     impl_->areaWidget.reset();
     impl_->area = nullptr;
@@ -213,7 +224,16 @@ void Application::Impl::activate() {
     legacy->signal_event().connect([this](const Glib::RefPtr<const Gdk::Event>& e) { return onEvent(e); }, false);
     area->add_controller(legacy);
 
+    // Typed text through the input method (dead keys, compose); the keys
+    // it leaves reach the handler below.
     auto keys = Gtk::EventControllerKey::create();
+    im = gtk_im_multicontext_new();
+    gtk_im_context_set_client_widget(im, GTK_WIDGET(area->gobj()));
+    auto onCommit = +[](GtkIMContext*, const char* text, gpointer) {
+        if (text) KeyInput::textCommitted(text);
+    };
+    g_signal_connect(im, "commit", G_CALLBACK(onCommit), nullptr);
+    gtk_event_controller_key_set_im_context(keys->gobj(), im);
     keys->signal_key_pressed().connect(
         [this](guint keyval, guint, Gdk::ModifierType state) {
             bool ctrl = (state & Gdk::ModifierType::CONTROL_MASK) == Gdk::ModifierType::CONTROL_MASK;
@@ -227,7 +247,9 @@ void Application::Impl::activate() {
                 window->set_default_size(h, w);
                 return true;
             }
-            return false;
+            const auto shortcut = Gdk::ModifierType::CONTROL_MASK | Gdk::ModifierType::ALT_MASK |
+                                  Gdk::ModifierType::SUPER_MASK | Gdk::ModifierType::META_MASK;
+            return launched && KeyInput::keyPressed(keyval, (state & shortcut) != Gdk::ModifierType{});
         },
         false);
     window->add_controller(keys);
@@ -314,6 +336,7 @@ bool Application::Impl::render() {
     int w = int(px.width), h = int(px.height);
     if (!screen || screen->width() != w || screen->height() != h) {
         std::string error;
+        surfaceHoldsLastFrame = false;
         screen = gl::Framebuffer::create(w, h, &error);
         if (!screen) {
             ORV_LOG("Window: no drawing surface of %d x %d: %s", w, h, error.c_str());
@@ -326,14 +349,20 @@ bool Application::Impl::render() {
     float dt = lastFrameTime > 0 ? float(double(now - lastFrameTime) / 1e6) : 0.0f;
     lastFrameTime = now;
     ui::Animator::shared().step(dt);
-    director.step(dt);
+    // The scene steps, then is drawn unless the screens cover it; screens
+    // that cover it and stayed as they were are in the surface already.
+    director.step(dt, false);
+    bool covered = false;
     if (uiWindow) {
         double scale = director.contentScaleFactor() > 0 ? director.contentScaleFactor() : 1.0;
         Size points{px.width / scale, px.height / scale};
         if (!(uiWindow->bounds().size == points)) uiWindow->setFrame({0, 0, points.width, points.height});
-        renderer.draw(*uiWindow, points, scale);
+        covered = renderer.prepare(*uiWindow, points, scale);
     }
+    if (!covered && director.isAnimating()) director.drawScene();
+    if (uiWindow) renderer.drawPrepared(covered && surfaceHoldsLastFrame);
     cache.flushPendingDraws();
+    surfaceHoldsLastFrame = true;
 
     // The surface, stretched over the area->
     int sf = area->get_scale_factor();

@@ -126,6 +126,21 @@ Size Label::sizeThatFits(Size size) const {
     return s;
 }
 
+double Label::caretPosition(size_t index) const {
+    const Rect b = bounds();
+    const double edge = alignment_ == TextAlignment::Left     ? b.minX()
+                        : alignment_ == TextAlignment::Center ? b.midX()
+                                                              : b.maxX();
+    if (text_.empty()) return edge;
+    PangoLayout* layout = makeLayout(nullptr, text_, font_, kerning_, lines_, lineBreak_, alignment_, b.size.width,
+                                     b.size.height);
+    if (!layout) return edge;
+    PangoRectangle pos{};
+    pango_layout_index_to_pos(layout, int(std::min(index, text_.size())), &pos);
+    g_object_unref(layout);
+    return b.minX() + double(pos.x) / PANGO_SCALE;
+}
+
 void Label::drawRect(gfx::DrawingContext& context, const Rect& rect) {
     cairo_t* cr = context.cairo();
     if (!cr || text_.empty()) return;

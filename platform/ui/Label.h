@@ -42,6 +42,9 @@ public:
     void setKerning(double k);
 
     Size sizeThatFits(Size size) const override;
+    // Where a caret before the byte `index` of the text stands across the
+    // bounds, as the text is drawn (the alignment's edge for no text).
+    double caretPosition(size_t index) const;
     void drawRect(gfx::DrawingContext& context, const Rect& rect) override;
 
 private:

@@ -5,6 +5,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/ViewRenderer.h"
 #include "platform/ui/RefreshControl.h"
 
 namespace ui {
@@ -12,6 +13,13 @@ namespace ui {
 namespace {
 constexpr double kAnimationDuration = 0.3;
 constexpr double kRubberBand = 0.5;   // a bouncing drag moves half as far past an edge
+// Scroll indicators: points, seconds.
+constexpr double kIndicatorThickness = 3;
+constexpr double kIndicatorInset = 3;     // from the bounds' edges
+constexpr double kIndicatorMinLength = 36;
+constexpr double kIndicatorHold = 0.5;    // shown after the last move
+constexpr double kIndicatorFade = 0.3;
+const gfx::Color kIndicatorColor{0, 0, 0, 0.45};
 
 bool finite(const Rect& r) {
     return std::isfinite(r.origin.x) && std::isfinite(r.origin.y) && std::isfinite(r.size.width) &&
@@ -49,6 +57,7 @@ ScrollView::ScrollView(const Rect& frame) : View(frame) {
 }
 
 ScrollView::~ScrollView() {
+    if (indicatorFade_) Animator::shared().cancel(indicatorFade_);
     if (animation_) Animator::shared().cancel(animation_);
 }
 
@@ -128,6 +137,65 @@ void ScrollView::didScroll() {
     if (auto d = delegate()) d->scrollViewDidScroll(*this);
 }
 
+void ScrollView::showIndicators() {
+    if (indicatorFade_) Animator::shared().cancel(indicatorFade_);
+    indicatorFade_ = 0;
+    indicatorAlpha_ = 1;
+    if (dragging_) return;
+    std::weak_ptr<View> weak = weak_from_this();
+    indicatorFade_ = Animator::shared().run(
+        kIndicatorFade, kIndicatorHold, AnimationOptionCurveEaseInOut,
+        [this, weak](double t) {
+            if (!weak.expired()) indicatorAlpha_ = 1 - t;
+        },
+        [this, weak](bool done) {
+            if (weak.expired()) return;
+            indicatorFade_ = 0;
+            if (done) indicatorAlpha_ = 0;
+        });
+}
+
+void ScrollView::drawOverlay(ViewRenderer& renderer) {
+    if (indicatorAlpha_ <= 0) return;
+    const Rect b = bounds();
+    const Point offset = b.origin, lo = minimumContentOffset(), hi = maximumContentOffset();
+    const double contentW = contentSize_.width + inset_.left + inset_.right;
+    const double contentH = contentSize_.height + inset_.top + inset_.bottom;
+    const bool vertical = showsVertical_ && contentH > b.size.height;
+    const bool horizontal = showsHorizontal_ && contentW > b.size.width;
+    const Color color{kIndicatorColor.r, kIndicatorColor.g, kIndicatorColor.b, kIndicatorColor.a * indicatorAlpha_};
+    // Along a track of `track` points: the bar's start and length for an
+    // offset between lo and hi, shortened by how far it is past them.
+    auto bar = [](double track, double visible, double content, double at, double lo, double hi, double& start,
+                  double& length) {
+        length = std::max(kIndicatorMinLength, track * visible / content);
+        double past = at < lo ? lo - at : at > hi ? at - hi : 0;
+        length = std::clamp(length - past, kIndicatorThickness * 2, track);
+        double f = hi > lo ? std::clamp((at - lo) / (hi - lo), 0.0, 1.0) : 0;
+        start = f * (track - length);
+    };
+    const double corner = kIndicatorInset + kIndicatorThickness;   // room left for the other bar
+    double start = 0, length = 0;
+    if (vertical) {
+        double track = b.size.height - 2 * kIndicatorInset - (horizontal ? corner : 0);
+        if (track > kIndicatorThickness * 2) {
+            bar(track, b.size.height, contentH, offset.y, lo.y, hi.y, start, length);
+            renderer.fillCapsule({b.maxX() - kIndicatorInset - kIndicatorThickness, b.minY() + kIndicatorInset + start,
+                                  kIndicatorThickness, length},
+                                 color);
+        }
+    }
+    if (horizontal) {
+        double track = b.size.width - 2 * kIndicatorInset - (vertical ? corner : 0);
+        if (track > kIndicatorThickness * 2) {
+            bar(track, b.size.width, contentW, offset.x, lo.x, hi.x, start, length);
+            renderer.fillCapsule({b.minX() + kIndicatorInset + start, b.maxY() - kIndicatorInset - kIndicatorThickness,
+                                  length, kIndicatorThickness},
+                                 color);
+        }
+    }
+}
+
 void ScrollView::moveTo(Point offset, bool animated, bool fromDrag) {
     if (animation_) {
         Animator::shared().cancel(animation_);
@@ -147,6 +215,7 @@ void ScrollView::moveTo(Point offset, bool animated, bool fromDrag) {
         [this, weak, from, offset](double t) {
             if (weak.expired()) return;
             setBounds({lerp(from, offset, t), bounds().size});
+            showIndicators();
             didScroll();
         },
         [this, weak, fromDrag](bool done) {
@@ -281,12 +350,14 @@ void ScrollView::handlePan() {
         }
         if (!(c == contentOffset())) {
             setBounds({c, bounds().size});
+            showIndicators();
             didScroll();
         }
         return;
     }
     // Ended or cancelled: settle on the target, within the content.
     dragging_ = false;
+    if (indicatorAlpha_ > 0) showIndicators();
     Point target = contentOffset();
     if (pagingEnabled_) {
         Size b = bounds().size;
@@ -335,11 +406,13 @@ void ScrollView::handlePinch() {
             scale = std::clamp(scale, lo, hi);
         }
         applyZoom(scale, pinchAnchor_, onScreen);
+        showIndicators();
         return;
     }
     zooming_ = false;
     scale = std::clamp(zoomScale_, minZoom_, std::max(minZoom_, maxZoom_));
     applyZoom(scale, pinchAnchor_, onScreen);
+    if (indicatorAlpha_ > 0) showIndicators();
     if (d) d->scrollViewDidEndZooming(*this, zv, zoomScale_);
 }
 

@@ -8,6 +8,13 @@
 // Offsets are kept within the content (0 .. contentSize - bounds size, 0
 // where the content is smaller) except while a bouncing drag pulls past an
 // edge; zoom scales within minimumZoomScale .. maximumZoomScale.
+//
+// Scroll indicators: thin dark-grey bars with round ends along the right
+// and bottom edges, for each direction the content is larger than the
+// bounds in; the bar's length is the visible part of the content, shorter
+// past an edge. They show when the content scrolls, stay while a finger
+// drags, and fade out shortly after the last move; moves made by code show
+// them when animated.
 #include <memory>
 
 #include "platform/ui/PinchGestureRecognizer.h"
@@ -102,9 +109,13 @@ public:
     PanGestureRecognizer* panGestureRecognizer() const { return pan_.get(); }
     PinchGestureRecognizer* pinchGestureRecognizer() const { return pinch_.get(); }
 
+    // The indicators' opacity now (0 hidden, 1 shown).
+    double scrollIndicatorAlpha() const { return indicatorAlpha_; }
+
 protected:
     // Subclasses follow the offset (table and collection views place cells).
     virtual void contentOffsetChanged() {}
+    void drawOverlay(ViewRenderer& renderer) override;
 
 private:
     struct Recognizers;
@@ -114,6 +125,8 @@ private:
     void handlePan();
     void handlePinch();
     void didScroll();
+    // Shows the indicators; unless a finger drags, they fade after a while.
+    void showIndicators();
 
     std::weak_ptr<ScrollViewDelegate> delegate_;
     Size contentSize_;
@@ -129,6 +142,8 @@ private:
     double pinchStartScale_ = 1;
     Point pinchAnchor_;   // content point (unscaled) under the fingers
     int animation_ = 0;
+    int indicatorFade_ = 0;
+    double indicatorAlpha_ = 0;
     std::shared_ptr<PanGestureRecognizer> pan_;
     std::shared_ptr<PinchGestureRecognizer> pinch_;
     std::shared_ptr<Recognizers> recognizersDelegate_;

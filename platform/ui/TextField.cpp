@@ -1,5 +1,7 @@
 #include "platform/ui/TextField.h"
 
+#include <algorithm>
+
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Window.h"
 
@@ -17,14 +19,25 @@ void postKeyboard(const char* name) {
     foundation::NotificationCenter::defaultCenter().post(name, nullptr, info);
 }
 
-// Length in bytes of the last UTF-8 character of s.
-size_t lastCharLength(const std::string& s) {
-    size_t n = s.size();
-    if (n == 0) return 0;
-    size_t i = n - 1;
-    while (i > 0 && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) --i;
-    return n - i;
+bool continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// The start of the UTF-8 character before byte `i` of s (0 at the start).
+size_t previousChar(const std::string& s, size_t i) {
+    if (i == 0) return 0;
+    --i;
+    while (i > 0 && continuation(s[i])) --i;
+    return i;
 }
+
+// The end of the UTF-8 character at byte `i` of s.
+size_t nextChar(const std::string& s, size_t i) {
+    if (i >= s.size()) return s.size();
+    ++i;
+    while (i < s.size() && continuation(s[i])) ++i;
+    return i;
+}
+
+constexpr double kCaretWidth = 2;
 } // namespace
 
 std::shared_ptr<TextField> TextField::create(const Rect& frame) { return std::make_shared<TextField>(frame); }
@@ -34,6 +47,10 @@ TextField::TextField(const Rect& frame) : Control(frame) {
     label_->setUserInteractionEnabled(false);
     label_->setFont(Font::systemFontOfSize(17));
     addSubview(label_);
+    caretView_ = View::create();
+    caretView_->setUserInteractionEnabled(false);
+    caretView_->setHidden(true);
+    addSubview(caretView_);
     refresh();
 }
 
@@ -43,6 +60,7 @@ TextField::~TextField() {
 
 void TextField::setText(std::string t) {
     text_ = std::move(t);
+    caret_ = text_.size();
     refresh();
 }
 
@@ -83,12 +101,25 @@ void TextField::refresh() {
     bool empty = text_.empty();
     label_->setText(empty ? placeholder_ : text_);
     label_->setTextColor(empty ? kPlaceholder : textColor_);
+    placeCaret();
+}
+
+void TextField::placeCaret() {
+    caretView_->setHidden(!editing_);
+    if (!editing_) return;
+    Rect lf = label_->frame();
+    double height = std::min(lf.size.height, font().pointSize * 1.2);
+    double x = text_.empty() ? label_->caretPosition(0) : label_->caretPosition(caret_);
+    x = std::clamp(lf.minX() + x - kCaretWidth / 2, lf.minX(), std::max(lf.minX(), lf.maxX() - kCaretWidth));
+    caretView_->setFrame({x, lf.midY() - height / 2, kCaretWidth, height});
+    caretView_->setBackgroundColor(tintColor());
 }
 
 void TextField::layoutSubviews() {
     Rect b = bounds();
     double inset = border_ == TextBorderStyle::None ? 0 : kTextInset;
     label_->setFrame({b.origin.x + inset, b.origin.y, std::max(0.0, b.size.width - 2 * inset), b.size.height});
+    placeCaret();
 }
 
 TextField* TextField::firstResponder() { return g_firstResponder; }
@@ -105,6 +136,7 @@ bool TextField::becomeFirstResponder() {
     g_firstResponder = this;
     editing_ = true;
     if (clearsOnBegin_) setText("");
+    placeCaret();
     postKeyboard(kKeyboardWillShowNotification);
     if (d) d->textFieldDidBeginEditing(*this);
     sendActionsForControlEvents(ControlEventEditingDidBegin);
@@ -119,6 +151,7 @@ bool TextField::resignFirstResponder() {
     if (d && !d->textFieldShouldEndEditing(*this)) return false;
     editing_ = false;
     if (g_firstResponder == this) g_firstResponder = nullptr;
+    placeCaret();
     postKeyboard(kKeyboardWillHideNotification);
     if (d) d->textFieldDidEndEditing(*this);
     sendActionsForControlEvents(ControlEventEditingDidEnd);
@@ -131,6 +164,8 @@ void TextField::replace(size_t location, size_t length, const std::string& with)
     auto d = delegate();
     if (d && !d->shouldChangeCharactersInRange(*this, location, length, with)) return;
     text_.replace(location, length, with);
+    if (caret_ >= location + length) caret_ = caret_ - length + with.size();
+    else if (caret_ > location) caret_ = location + with.size();
     refresh();
     sendActionsForControlEvents(ControlEventEditingChanged);
     foundation::NotificationCenter::defaultCenter().post(kTextFieldTextDidChangeNotification, this);
@@ -142,13 +177,24 @@ void TextField::insertText(const std::string& utf8) {
     std::string clean;
     for (char c : utf8)
         if (c != '\n' && c != '\r') clean += c;
-    if (!clean.empty()) replace(text_.size(), 0, clean);
+    if (!clean.empty()) replace(caret_, 0, clean);
 }
 
 void TextField::deleteBackward() {
-    if (!editing_ || text_.empty()) return;
-    size_t n = lastCharLength(text_);
-    replace(text_.size() - n, n, "");
+    if (!editing_ || caret_ == 0) return;
+    size_t start = previousChar(text_, caret_);
+    replace(start, caret_ - start, "");
+}
+
+void TextField::moveCaret(CaretMove move) {
+    if (!editing_) return;
+    switch (move) {
+    case CaretMove::Left: caret_ = previousChar(text_, caret_); break;
+    case CaretMove::Right: caret_ = nextChar(text_, caret_); break;
+    case CaretMove::Start: caret_ = 0; break;
+    case CaretMove::End: caret_ = text_.size(); break;
+    }
+    placeCaret();
 }
 
 void TextField::returnKey() {
@@ -182,6 +228,12 @@ bool pressKey(Key key) {
     case Key::Backspace: f->deleteBackward(); break;
     case Key::Escape:
     case Key::Tab: f->resignFirstResponder(); break;
+    case Key::Left: f->moveCaret(TextField::CaretMove::Left); break;
+    case Key::Right: f->moveCaret(TextField::CaretMove::Right); break;
+    case Key::Up:
+    case Key::Home: f->moveCaret(TextField::CaretMove::Start); break;
+    case Key::Down:
+    case Key::End: f->moveCaret(TextField::CaretMove::End); break;
     }
     return true;
 }

@@ -73,9 +73,15 @@ public:
     // The field receiving keyboard input, or null.
     static TextField* firstResponder();
 
-    // Editing at the end of the text (the caret stays there).
+    // Editing at the caret (a byte index of the text, at the end after
+    // setText): typed text goes in before it, Backspace takes the character
+    // before it.
+    size_t caretPosition() const { return caret_; }
     void insertText(const std::string& utf8);
     void deleteBackward();
+    // One character to the left or right, or to the start or the end.
+    enum class CaretMove { Left, Right, Start, End };
+    void moveCaret(CaretMove move);
     // Return: asks the delegate, sends editing-did-end-on-exit.
     void returnKey();
 
@@ -85,6 +91,7 @@ public:
 private:
     void replace(size_t location, size_t length, const std::string& with);
     void refresh();
+    void placeCaret();
     std::string text_, placeholder_;
     Color textColor_{0, 0, 0, 1};
     TextBorderStyle border_ = TextBorderStyle::None;
@@ -93,11 +100,14 @@ private:
     bool editing_ = false;
     std::weak_ptr<TextFieldDelegate> delegate_;
     std::shared_ptr<Label> label_;
+    std::shared_ptr<View> caretView_;   // shown while editing
+    size_t caret_ = 0;
 };
 
 // Keyboard input of the window, for the host to call with its key events.
 namespace Keyboard {
-enum class Key { Return, Backspace, Escape, Tab };
+// Up and Down go to the start and the end of the one line.
+enum class Key { Return, Backspace, Escape, Tab, Left, Right, Up, Down, Home, End };
 // Text typed (UTF-8); false when no field takes it.
 bool insertText(const std::string& utf8);
 bool pressKey(Key key);

@@ -231,6 +231,8 @@ protected:
     // drawRect content, before its subviews (image views add their picture).
     friend class ViewRenderer;
     virtual void drawExtra(ViewRenderer&) {}
+    // Drawn above the subviews, within the view's clip (scroll indicators).
+    virtual void drawOverlay(ViewRenderer&) {}
 
 private:
     friend class ViewLayer;

@@ -10,6 +10,7 @@
 #include "platform/host/DeviceTurning.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
 
 namespace {
@@ -69,6 +70,22 @@ public:
             },
             ui::ControlEventTouchUpInside);
         panel->addSubview(button);
+        auto field = ui::TextField::create({40, 122, b.size.width - 80, 32});
+        field->setBorderStyle(ui::TextBorderStyle::RoundedRect);
+        field->setPlaceholder("Caption");
+        field->addTarget(
+            [](ui::Control& c) {
+                std::printf("field text %s\n", static_cast<ui::TextField&>(c).text().c_str());
+                std::fflush(stdout);
+            },
+            ui::ControlEventEditingChanged);
+        field->addTarget(
+            [](ui::Control& c) {
+                std::printf("field returned %s\n", static_cast<ui::TextField&>(c).text().c_str());
+                std::fflush(stdout);
+            },
+            ui::ControlEventEditingDidEndOnExit);
+        panel->addSubview(field);
         view()->addSubview(panel);
     }
 };

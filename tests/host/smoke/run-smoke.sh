@@ -45,6 +45,20 @@ grep -c "^scene began" "$out/$log.txt" | grep -qx 1 || fail "the view's touch re
 sleep 0.3
 import -window "$wid" "$out/window-after-clicks.png" || fail "no screenshot"
 
+# Typing into the text field: text, Backspace, the arrows, Return.
+xdotool mousemove --window "$wid" 187 $((HEIGHT - 167 + 138)) click 1
+sleep 0.2
+xdotool type --delay 30 "Hxy"
+xdotool key --delay 30 BackSpace Left
+xdotool type --delay 30 "i"
+xdotool key --delay 30 End
+xdotool type --delay 30 "!"
+waitfor "^field text Hix!$" 50 || fail "the typed keys did not reach the text field"
+sleep 0.3
+import -window "$wid" "$out/window-typed.png" || fail "no screenshot"
+xdotool key Return
+waitfor "^field returned Hix!$" 50 || fail "Return did not reach the text field"
+
 xdotool windowfocus --sync "$wid" 2>/dev/null
 xdotool key --clearmodifiers ctrl+q
 for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
