@@ -2,7 +2,8 @@
 // through the whole export command (launch, install, placement, final
 // render, encode, write), beside the floor: decoding, resizing and encoding
 // the same photo with no effects; and the same with ten light and matter
-// pictures (fires, smokes and explosions: the heaviest fill). Goal: within
+// pictures (fires, smokes and explosions: the heaviest fill); and the flares
+// under a colour filter and a lens texture. Goal: within
 // 3x the floor. Then the peak memory of the program itself doing the flare
 // export, beside the picture's own pixel size (4096 x 3072 RGBA: 48 MiB).
 // Goal: 6x or less.
@@ -93,8 +94,15 @@ void runFloor() {
 // Ten light and matter effects, the largest pictures among them.
 const std::vector<int> kMatterIDs = {1002, 1009, 1015, 1021, 9001, 9006, 9012, 9023, 11001, 700004};
 
-ExportCommand::Options exportOptions(bool matter = false) {
+// What an export carries beside its photo.
+enum class Load { Flares, Matter, FlaresFilterTexture };
+const char* loadName(Load load) {
+    return load == Load::Matter ? "matter" : load == Load::Flares ? "flares" : "flares, filter and texture";
+}
+
+ExportCommand::Options exportOptions(Load load = Load::Flares) {
     static const std::vector<int> flares = flareIDs();
+    const bool matter = load == Load::Matter;
     const std::vector<int>& ids = matter ? kMatterIDs : flares;
     ExportCommand::Options options;
     options.output = dir().file("export.jpg");
@@ -107,6 +115,10 @@ ExportCommand::Options exportOptions(bool matter = false) {
         char argument[64];
         std::snprintf(argument, sizeof argument, "%d@%g,%g", id, light.x, light.y);
         options.effects.push_back({id, light, argument});
+    }
+    if (load == Load::FlaresFilterTexture) {
+        options.filter = 9;
+        options.texture = 8;
     }
     return options;
 }
@@ -136,7 +148,7 @@ BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond)->UseRealTime();
 struct Pair {
     double floorMs, exportMs;
 };
-// By the effects exported: "flares" or "matter".
+// By what the export carries (loadName).
 std::map<std::string, std::vector<Pair>>& pairs() {
     static std::map<std::string, std::vector<Pair>> p;
     return p;
@@ -144,9 +156,9 @@ std::map<std::string, std::vector<Pair>>& pairs() {
 
 void BM_ExportAgainstFloor(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
-    const bool matter = state.range(0) != 0;
-    const ExportCommand::Options options = exportOptions(matter);
-    state.SetLabel(matter ? "matter" : "flares");
+    const Load load = static_cast<Load>(state.range(0));
+    const ExportCommand::Options options = exportOptions(load);
+    state.SetLabel(loadName(load));
     photoPath();
     auto ms = [](Clock::time_point a, Clock::time_point b) {
         return std::chrono::duration<double, std::milli>(b - a).count();
@@ -163,10 +175,10 @@ void BM_ExportAgainstFloor(benchmark::State& state) {
         const auto t2 = Clock::now();
         runFloor();
         const auto t3 = Clock::now();
-        pairs()[matter ? "matter" : "flares"].push_back({(ms(t0, t1) + ms(t2, t3)) / 2, ms(t1, t2)});
+        pairs()[loadName(load)].push_back({(ms(t0, t1) + ms(t2, t3)) / 2, ms(t1, t2)});
     }
 }
-BENCHMARK(BM_ExportAgainstFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_ExportAgainstFloor)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 // The program's peak resident memory in bytes for one export, or -1. Its
 // high-water mark is read while it runs (the mark of the program alone:
