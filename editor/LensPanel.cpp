@@ -74,6 +74,8 @@ void LensPanel::buildStrip(const std::vector<TZEffect>& entries) {
     scroller_.setTouchBand({0, kBandBottom, W, kBandTop - kBandBottom});
     scroller_.setPaddingRight(0);
     scroller_.setEnabled(true);
+    // Where the strip is, coasting or not, is where it opens next time.
+    schedule(kStoreKey, [this](float) { storePosition(); }, StripScroller::kTickInterval);
 
     std::vector<engine::MenuItemPtr> items;
     std::weak_ptr<void> self = weak_from_this();
@@ -122,12 +124,6 @@ void LensPanel::touchesMoved(const engine::TouchSet& touches) {
 void LensPanel::touchesEnded(const engine::TouchSet& touches) {
     scroller_.touchesEnded(touches);
     storePosition();
-}
-
-void LensPanel::onExit() {
-    // Where the strip coasted to is where it opens next time.
-    storePosition();
-    engine::Layer::onExit();
 }
 
 std::shared_ptr<GzControlSlider> LensPanel::makeSlider(float lo, float hi, Point position, float scale,

@@ -23,6 +23,7 @@ public:
     static constexpr float kBandTop = 230, kBandBottom = 160;
     static constexpr const char* kGlowFile = "filterIconGlow.png";
     static constexpr const char* kCaptionFont = "HelveticaNeue-Light";
+    static constexpr const char* kStoreKey = "lensPanelStorePosition";
 
     ~LensPanel() override;
 
@@ -50,7 +51,6 @@ public:
     void touchesMoved(const engine::TouchSet& touches) override;
     void touchesEnded(const engine::TouchSet& touches) override;
     void touchesCancelled(const engine::TouchSet& touches) override { touchesEnded(touches); }
-    void onExit() override;
 
 protected:
     // Catch-all, band, strip of `entries`; selected icons call onSelect.

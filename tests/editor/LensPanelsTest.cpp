@@ -40,7 +40,7 @@ protected:
             writePNG(bundle_.file(name), solidImage(64, 64, 60, 60, 60, 255));
     }
     FilterPanelPtr openFilterPanel() {
-        FilterPanelPtr panel = FilterPanel::create(entries("filterIcon", {0, 3, 7, 12}));
+        FilterPanelPtr panel = FilterPanel::create(entries("filterIcon", {0, 3, 7, 12, 13, 14, 15, 16}));
         panel->setMainLayer(canvas_.get());
         panel->setInterfaceLayer(&bar_);
         panel->setCurrentPositionX(-20);
@@ -75,7 +75,7 @@ TEST_F(LensPanelsTest, ChoosingAPresetAppliesItMarksOneIconAndLoadsTheSliders) {
     FilterPanelPtr panel = openFilterPanel();
     std::vector<int> tags;
     for (const auto& i : panel->icons()) tags.push_back(i->tag());
-    EXPECT_EQ(tags, (std::vector<int>{0, 3, 7, 12}));  // the hidden entry is not listed
+    EXPECT_EQ(tags, (std::vector<int>{0, 3, 7, 12, 13, 14, 15, 16}));  // the hidden entry is not listed
     EXPECT_EQ(panel->icons().front()->text(), "ENTRY 0");
     EXPECT_EQ(panel->markedIcons(), std::vector<int>{3});
 
@@ -134,10 +134,17 @@ TEST_F(LensPanelsTest, PhoneShowsOneAdjustmentAtATimeAndSwitchesToTheTexturePane
     panel->onTopGradientItem();
     EXPECT_EQ(visibleSliders(*panel), std::vector<GzControlSlider*>{panel->topGradientSlider().get()});
 
-    panel->setCurrentPositionX(-35);
+    // The toolbar keeps the strip's place at every tick.
+    const float x = panel->scroller().minimumX() / 2;
+    ASSERT_LT(x, 0.0f);
+    panel->setCurrentPositionX(x);
+    bar_.filterX.clear();
+    step(0.05f);
+    ASSERT_FALSE(bar_.filterX.empty());
+    EXPECT_FLOAT_EQ(bar_.filterX.back(), x);
     panel->onTextureIcon();
     EXPECT_EQ(bar_.textureIcons, 1);
-    EXPECT_FLOAT_EQ(bar_.filterX.back(), -35);
+    EXPECT_FLOAT_EQ(bar_.filterX.back(), x);
 }
 
 TEST_F(LensPanelsTest, TabletShowsAllFourAdjustmentsAndNoPanelSwitch) {
