@@ -299,13 +299,15 @@ void fingerprints(Field& f, gen::Rng& rng, int count, float level) {
         const float c = std::cos(rot), s = std::sin(rot);
         splat(f, cx, cy, r * aspect * 1.2f, [&](float dx, float dy) {
             const float u = (dx * c + dy * s) / aspect, v = -dx * s + dy * c;
-            const float warp = 14 * (valueNoise(dx, dy, 90, seed) - 0.5f);
+            const float warp = 36 * (valueNoise(dx, dy, 110, seed) - 0.5f);
             const float rho = std::sqrt(u * u + v * v) + warp;
             const float mask = 1 - smooth(0.55f * r, r, rho);
             if (mask <= 0) return 0.0f;
+            // Mostly grease haze; the ridges show faintly where it is thin.
             const float ridge = 0.5f + 0.5f * std::cos(2 * kPi * rho / period);
-            const float breaks = smooth(0.3f, 0.6f, valueNoise(dx, dy, 24, seed + 1));
-            return l * mask * ridge * (0.35f + 0.65f * breaks);
+            const float breaks = smooth(0.35f, 0.75f, valueNoise(dx, dy, 18, seed + 1));
+            const float haze = valueNoise(dx, dy, 70, seed + 2);
+            return l * mask * (0.55f * haze + 0.3f * ridge * breaks);
         });
     }
 }
