@@ -49,7 +49,7 @@ void disc(Field& f, float cx, float cy, float r, float level, float softness, fl
     const float soft = std::max(softness * r, 0.8f);
     splat(f, cx, cy, r + 2 * soft, [&](float dx, float dy) {
         const float d = std::sqrt(dx * dx + dy * dy);
-        const float edge = r * polygonRadius(std::atan2(dy, dx), sides, rotation);
+        const float edge = sides < 3 ? r : r * polygonRadius(std::atan2(dy, dx), sides, rotation);
         const float cover = 1 - smooth(edge - soft, edge + soft, d);
         if (cover <= 0) return 0.0f;
         const float u = d / std::max(edge, 1e-3f);
