@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string_view>
 
@@ -11,6 +12,7 @@
 #include "effects/TZEffectFactory.h"
 #include "effects/TZEffectLayer.h"
 #include "effects/TZImage.h"
+#include "effects/TZTextureLayer.h"
 #include "library/QLNVersionTracking.h"
 #include "library/SessionManager.h"
 #include "platform/engine/Director.h"
@@ -113,6 +115,46 @@ void AppDelegate::setNewImageMetaData(const std::optional<foundation::PlistValue
 
 SessionManager& AppDelegate::session() const { return session_ ? *session_ : SessionManager::currentSession(); }
 
+namespace {
+
+// The session's lens texture beside the store's keys (nothing when the
+// store is read-only).
+void saveLensTexture(const SessionManager& s, const MainLayer* layer) {
+    if (s.readOnly()) return;
+    foundation::UserDefaults& d = foundation::UserDefaults::standardUserDefaults();
+    const TZTextureLayerPtr texture = layer ? layer->lensTexture() : nullptr;
+    const int32_t id = layer ? layer->currentTextureID() : 0;
+    d.setInteger(id, AppDelegate::kSessionTextureKey);
+    if (id == 0 || !texture) {
+        for (const char* key : {AppDelegate::kSessionTextureOpacityKey, AppDelegate::kSessionTextureFlipXKey,
+                                AppDelegate::kSessionTextureFlipYKey})
+            d.removeObjectForKey(key);
+        return;
+    }
+    d.setFloat(texture->customOpacity(), AppDelegate::kSessionTextureOpacityKey);
+    d.setBool(texture->elementProperties()->flipX, AppDelegate::kSessionTextureFlipXKey);
+    d.setBool(texture->elementProperties()->flipY, AppDelegate::kSessionTextureFlipYKey);
+}
+
+// As the texture panel applies a choice, then the stored opacity and flips.
+void restoreLensTexture(MainLayer& layer) {
+    const foundation::UserDefaults& d = foundation::UserDefaults::standardUserDefaults();
+    const int64_t id = d.integerForKey(AppDelegate::kSessionTextureKey);
+    if (TZTextureLayer::knownTexture(id) == 0) return;
+    const std::shared_ptr<TZElementProperties> record = layer.getTextureProperties();
+    record->resetProperties();
+    layer.setLensTexture(static_cast<int>(id));
+    const float opacity = d.objectForKey(AppDelegate::kSessionTextureOpacityKey).isNone()
+                              ? layer.getTextureOpacity()
+                              : std::clamp(d.floatForKey(AppDelegate::kSessionTextureOpacityKey), 0.0f, 1.0f);
+    record->brightness = std::isfinite(opacity) ? opacity : layer.getTextureOpacity();
+    record->flipX = d.boolForKey(AppDelegate::kSessionTextureFlipXKey);
+    record->flipY = d.boolForKey(AppDelegate::kSessionTextureFlipYKey);
+    layer.updateTextureLayer(record);
+}
+
+} // namespace
+
 void AppDelegate::updateSessionState() {
     MainLayer* layer = mainLayer_.get();
     TZImagePtr photo = layer ? layer->mainImage() : nullptr;
@@ -121,6 +163,7 @@ void AppDelegate::updateSessionState() {
     if (photo->ip()) s.setImageProperties(photo->ip());
     s.setEffectLayers(layer->getEffectLayersData());
     s.save();
+    saveLensTexture(s, layer);
 }
 
 void AppDelegate::setMainImage(gfx::Image image) {
@@ -135,6 +178,7 @@ void AppDelegate::setMainImage(gfx::Image image) {
     s.setEffectLayers(SessionManager::EffectLayers{});
     s.setImageProperties(std::make_shared<TZImageProperties>());
     s.save();
+    saveLensTexture(s, nullptr);
     // The work belongs to no document now (once the document library exists).
     restoreMainImage(*shared);
 }
@@ -146,7 +190,18 @@ bool AppDelegate::restoreSession() {
     MainLayer* layer = mainLayer_.get();
     if (!layer) return true;
     if (s.effectLayers() && !s.effectLayers()->empty()) layer->restoreEffectLayers(*s.effectLayers());
-    layer->restoreLensFilter(s.imageProperties() ? static_cast<int>(s.imageProperties()->lensFilterTypeID) : 0);
+    const std::shared_ptr<TZImageProperties>& stored = s.imageProperties();
+    layer->restoreLensFilter(stored ? static_cast<int>(std::clamp<int64_t>(stored->lensFilterTypeID, 0, INT32_MAX)) : 0);
+    // The photo as it was left: the user's adjustments over the preset's.
+    if (stored)
+        if (TZImagePtr photo = layer->mainImage()) {
+            TZImageProperties& ip = *photo->ip();
+            ip.customGamma = stored->customGamma;
+            ip.customSaturation = stored->customSaturation;
+            ip.customTopGradient = stored->customTopGradient;
+            ip.customVignette = stored->customVignette;
+        }
+    restoreLensTexture(*layer);
     return true;
 }
 

@@ -98,6 +98,11 @@ public:
     // The session's photo, layers (slots from 1000, the last current) and
     // colour filter into the editor; false when the session has no photo.
     bool restoreSession();
+    // The lens texture kept with the session: id, opacity and mirroring.
+    static constexpr const char* kSessionTextureKey = "SessionLensTextureKey";
+    static constexpr const char* kSessionTextureOpacityKey = "SessionLensTextureOpacityKey";
+    static constexpr const char* kSessionTextureFlipXKey = "SessionLensTextureFlipXKey";
+    static constexpr const char* kSessionTextureFlipYKey = "SessionLensTextureFlipYKey";
     // The launch's photo without a file: the restored session, else the
     // start photo.
     bool showLaunchPhoto();

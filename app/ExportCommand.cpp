@@ -13,6 +13,8 @@
 #include "editor/MainLayer.h"
 #include "effects/LayerElementFactory.h"
 #include "effects/TZEffectFactory.h"
+#include "effects/TZFilterLayer.h"
+#include "effects/TZTextureLayer.h"
 #include "platform/engine/Texture2D.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Log.h"
@@ -51,15 +53,29 @@ bool parseEffect(const std::string& text, ExportCommand::Effect& effect) {
     return true;
 }
 
+bool listedIn(const std::vector<TZEffect>& list, int id) {
+    return std::any_of(list.begin(), list.end(), [&](const TZEffect& e) { return e.effectID == id; });
+}
+
 bool listedEffect(const TZEffectFactory* factory, int effectID) {
-    if (!factory) return false;
-    const auto& icons = factory->effectIcons();
-    return std::any_of(icons.begin(), icons.end(), [&](const TZEffect& e) { return e.effectID == effectID; });
+    return factory && listedIn(factory->effectIcons(), effectID);
 }
 
 // The last diagnostic line, as a reason after an error.
 std::string lastLine(const foundation::Log::Capture& log) {
     return log.lines().empty() ? std::string() : " (" + log.lines().back() + ")";
+}
+
+// A colour-filter or lens-texture id, 0 (none) to `last`.
+bool parseChoice(const std::string& kind, const std::string& text, int last, std::optional<int>& out,
+                 std::string& error) {
+    int id = 0;
+    if (!parseNumber(text, id) || id < 0 || id > last) {
+        error = "bad " + kind + " \"" + text + "\" (expected 0 to " + std::to_string(last) + ")";
+        return false;
+    }
+    out = id;
+    return true;
 }
 
 std::string badEffect(const std::string& argument, const std::string& why) {
@@ -78,6 +94,12 @@ std::string ExportCommand::help() {
            "  --effect ID[@X,Y]  place effect ID in the next of the " +
            std::to_string(MainLayer::kSlotCount) +
            " layers, its light X, Y points from the centre\n"
+           "  --filter ID        give the picture colour filter ID (0 none, 1 to " +
+           std::to_string(TZFilterLayer::kPresetCount) +
+           ")\n"
+           "  --texture ID       lay lens texture ID over the picture (0 none, 1 to " +
+           std::to_string(TZTextureLayer::kTextureCount) +
+           ")\n"
            "  --seed N           fix the random looks (0 to 4294967295): equal runs give equal files\n"
            "  --list-devices     print the known device models and exit\n"
            "  -h, --help         print this help and exit\n"
@@ -139,6 +161,12 @@ std::optional<ExportCommand::Options> ExportCommand::parse(const std::vector<std
                 return std::nullopt;
             }
             options.effects.push_back(effect);
+        } else if (arg == "--filter") {
+            if (!value(v) || !parseChoice("filter", v, TZFilterLayer::kPresetCount, options.filter, error))
+                return std::nullopt;
+        } else if (arg == "--texture") {
+            if (!value(v) || !parseChoice("texture", v, TZTextureLayer::kTextureCount, options.texture, error))
+                return std::nullopt;
         } else if (arg == "--seed") {
             if (!value(v)) return std::nullopt;
             uint32_t seed = 0;
@@ -263,6 +291,16 @@ int ExportCommand::run(const Options& options, std::string& error) {
             return 1;
         }
     }
+    const TZEffectFactory* factory = hub.effectFactory();
+    if (options.filter && *options.filter != 0 && (!factory || !listedIn(factory->filterIcons(), *options.filter))) {
+        error = "filter " + std::to_string(*options.filter) + " is not in the catalogue";
+        return 1;
+    }
+    if (options.texture && *options.texture != 0 &&
+        (!factory || !listedIn(factory->textureIcons(), *options.texture))) {
+        error = "texture " + std::to_string(*options.texture) + " is not in the catalogue";
+        return 1;
+    }
     if (options.seed) foundation::RandomSource::shared().seed(*options.seed);
     if (photo) {
         hub.setMainImage(std::move(*photo));
@@ -273,6 +311,20 @@ int ExportCommand::run(const Options& options, std::string& error) {
     if (!canvas.mainImage()) {
         error = "the photo could not be installed" + lastLine(log);
         return 1;
+    }
+
+    // As the filter and texture panels choose them.
+    if (options.filter) canvas.setLensFilter(*options.filter);
+    if (options.texture) {
+        const std::shared_ptr<TZElementProperties> record = canvas.getTextureProperties();
+        record->resetProperties();
+        canvas.setLensTexture(*options.texture);
+        record->brightness = canvas.getTextureOpacity();
+        canvas.updateTextureLayer(record);
+        if (*options.texture != 0 && !canvas.lensTexture()->lensTexture()) {
+            error = "texture " + std::to_string(*options.texture) + " could not be loaded" + lastLine(log);
+            return 1;
+        }
     }
 
     // As the effect picker places them: the current slot, then the next.

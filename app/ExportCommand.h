@@ -1,10 +1,12 @@
 #pragma once
-// orvanta --export OUT [--device MODEL] [--effect ID[@X,Y]]... [--seed N] [FILE]
+// orvanta --export OUT [--device MODEL] [--effect ID[@X,Y]]... [--filter ID] [--texture ID] [--seed N] [FILE]
 //
 // Launches the editor headless, opens FILE as a file handed over by another
 // application (without FILE the start photo), places each effect in the
 // next slot the way the effect picker does, with its light at (X, Y) in
-// layer points from the centre of the view, renders the final picture and
+// layer points from the centre of the view, gives the picture the colour
+// filter and the lens texture the way their panels do, renders the final
+// picture and
 // writes OUT as JPEG at quality 100 (.jpg, .jpeg) or PNG (.png), in place of
 // the old file only once it is complete. --seed fixes the random sources.
 // Bad input, an effect that adds nothing and an OUT that cannot be written
@@ -28,13 +30,16 @@ public:
         std::string output;
         std::optional<std::string> device;
         std::vector<Effect> effects;
+        std::optional<int> filter;
+        std::optional<int> texture;
         std::optional<uint32_t> seed;
         std::optional<std::string> file;
     };
     enum class Format { JPEG, PNG };
 
     static constexpr const char* kUsage =
-        "usage: orvanta --export OUT [--device MODEL] [--effect ID[@X,Y]]... [--seed N] [FILE]\n"
+        "usage: orvanta --export OUT [--device MODEL] [--effect ID[@X,Y]]... [--filter ID] [--texture ID]\n"
+        "                            [--seed N] [FILE]\n"
         "       orvanta --list-devices | --help";
     // A light farther than this many view widths from the centre is refused.
     static constexpr double kLightRangeInViewWidths = 100;

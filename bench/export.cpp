@@ -2,8 +2,8 @@
 // through the whole export command (launch, install, placement, final
 // render, encode, write), beside the floor: decoding, resizing and encoding
 // the same photo with no effects; and the same with ten light and matter
-// pictures (fires, smokes and explosions: the heaviest fill) and with ten
-// solid objects. Goal: within 3x the floor. Then the peak memory of the program itself doing the flare
+// pictures (fires, smokes and explosions: the heaviest fill), with ten
+// solid objects, and the flares under a colour filter and a lens texture. Goal: within 3x the floor. Then the peak memory of the program itself doing the flare
 // export, beside the picture's own pixel size (4096 x 3072 RGBA: 48 MiB).
 // Goal: 6x or less.
 #include <benchmark/benchmark.h>
@@ -95,12 +95,13 @@ const std::vector<int> kSolidIDs = {2018, 2019, 2020, 2021, 2022, 3001, 3002, 30
 // Ten light and matter effects, the largest pictures among them.
 const std::vector<int> kMatterIDs = {1002, 1009, 1015, 1021, 9001, 9006, 9012, 9023, 11001, 700004};
 
-enum Family { Flares, Matter, Solids };
-const char* const kFamilyNames[] = {"ten flares", "ten light and matter effects", "ten solid objects"};
+enum Family { Flares, Matter, Solids, FlaresFilterTexture };
+const char* const kFamilyNames[] = {"ten flares", "ten light and matter effects", "ten solid objects",
+                                    "ten flares, a filter and a texture"};
 
 ExportCommand::Options exportOptions(Family family = Flares) {
     static const std::vector<int> flares = flareIDs();
-    const std::vector<int>& ids = family == Flares ? flares : family == Matter ? kMatterIDs : kSolidIDs;
+    const std::vector<int>& ids = family == Matter ? kMatterIDs : family == Solids ? kSolidIDs : flares;
     ExportCommand::Options options;
     options.output = dir().file("export.jpg");
     options.file = photoPath();
@@ -112,6 +113,10 @@ ExportCommand::Options exportOptions(Family family = Flares) {
         char argument[64];
         std::snprintf(argument, sizeof argument, "%d@%g,%g", id, light.x, light.y);
         options.effects.push_back({id, light, argument});
+    }
+    if (family == FlaresFilterTexture) {
+        options.filter = 9;
+        options.texture = 8;
     }
     return options;
 }
@@ -142,7 +147,7 @@ struct Pair {
     double floorMs, exportMs;
 };
 std::vector<Pair>& pairs(Family family) {
-    static std::vector<Pair> p[3];
+    static std::vector<Pair> p[4];
     return p[family];
 }
 
@@ -174,6 +179,7 @@ BENCHMARK(BM_ExportAgainstFloor)
     ->Arg(Flares)
     ->Arg(Matter)
     ->Arg(Solids)
+    ->Arg(FlaresFilterTexture)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(5);
@@ -231,7 +237,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     if (!std::getenv("ORVANTA_BUNDLE")) setenv("ORVANTA_BUNDLE", ORVANTA_BENCH_BUNDLE, 1);
     benchmark::RunSpecifiedBenchmarks();
-    for (Family family : {Flares, Matter, Solids}) {
+    for (Family family : {Flares, Matter, Solids, FlaresFilterTexture}) {
         std::vector<Pair> p = pairs(family);
         if (p.empty()) continue;
         std::sort(p.begin(), p.end(),

@@ -1,8 +1,9 @@
 // One editor frame on the phone's screen (750 x 1334 pixels) showing a
 // 4096 x 3072 photo with ten different lens flares, drawn and finished on
 // this machine's renderer. Goal: 8 ms or less. Measured still (nothing
-// changes between frames), while one light is dragged, and with the
-// retained drawing of the layers turned off.
+// changes between frames), while one light is dragged, with the retained
+// drawing of the layers turned off, and with a colour filter and a lens
+// texture over the picture.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -41,7 +42,7 @@ gfx::Image photo() {
     return img;
 }
 
-enum class Mode { Still, Dragging, Direct };
+enum class Mode { Still, Dragging, Direct, FilterAndTexture };
 
 void editorFrame(benchmark::State& state, Mode mode) {
     foundation::Log::Capture quiet;
@@ -69,6 +70,19 @@ void editorFrame(benchmark::State& state, Mode mode) {
         canvas.replaceCurrentEffect(ids[i]);
         canvas.updateCurrentEffectPosition({-150.0 + 30 * double(i), -200.0 + 35 * double(i)});
     }
+    if (mode == Mode::FilterAndTexture) {
+        // As the panels choose them: the overlay filter 9, a dust texture.
+        canvas.setLensFilter(9);
+        auto record = canvas.getTextureProperties();
+        record->resetProperties();
+        canvas.setLensTexture(8);
+        record->brightness = canvas.getTextureOpacity();
+        canvas.updateTextureLayer(record);
+        if (!canvas.lensTexture()->lensTexture()) {
+            state.SkipWithError("the lens texture could not be loaded");
+            return;
+        }
+    }
     size_t elements = 0;
     for (int slot = MainLayer::kFirstSlot; slot < MainLayer::kFirstSlot + MainLayer::kSlotCount; ++slot)
         elements += canvas.effectLayer(slot)->childrenCount();
@@ -93,9 +107,11 @@ void editorFrame(benchmark::State& state, Mode mode) {
 void BM_EditorFrame(benchmark::State& state) { editorFrame(state, Mode::Still); }
 void BM_EditorFrameDragging(benchmark::State& state) { editorFrame(state, Mode::Dragging); }
 void BM_EditorFrameDirect(benchmark::State& state) { editorFrame(state, Mode::Direct); }
+void BM_EditorFrameFilterAndTexture(benchmark::State& state) { editorFrame(state, Mode::FilterAndTexture); }
 BENCHMARK(BM_EditorFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EditorFrameDragging)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EditorFrameDirect)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EditorFrameFilterAndTexture)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -1,7 +1,23 @@
 #include "editor/EditorPanels.h"
 
+#include "editor/CanvasHub.h"
+#include "editor/FilterPanel.h"
 #include "editor/FullEditPanel.h"
 #include "editor/MaskPanel.h"
+#include "editor/TexturePanel.h"
+#include "effects/TZEffectFactory.h"
+
+namespace {
+
+const std::vector<TZEffect>& lensEntries(bool filters) {
+    static const std::vector<TZEffect> none;
+    CanvasHub* hub = CanvasHub::current();
+    TZEffectFactory* factory = hub ? hub->effectFactory() : nullptr;
+    if (!factory) return none;
+    return filters ? factory->filterIcons() : factory->textureIcons();
+}
+
+} // namespace
 
 InterfaceLayer::PanelFactory editorPanels() {
     return [](InterfaceLayer::PanelKind kind, InterfaceLayer& toolbar, MainLayer& canvas) -> engine::NodePtr {
@@ -22,6 +38,24 @@ InterfaceLayer::PanelFactory editorPanels() {
             panel->setMainLayer(shared);
             panel->setInterfaceLayer(&toolbar);
             panel->initMaskPanel();
+            return panel;
+        }
+        case InterfaceLayer::PanelKind::Filter: {
+            auto panel = FilterPanel::create(lensEntries(true));
+            if (!panel) return nullptr;
+            panel->setMainLayer(&canvas);
+            panel->setInterfaceLayer(&toolbar);
+            panel->setCurrentPositionX(toolbar.filterPanelX());
+            if (TZImagePtr photo = canvas.mainImage()) panel->setImageProperties(photo->ip());
+            return panel;
+        }
+        case InterfaceLayer::PanelKind::Texture: {
+            auto panel = TexturePanel::create(lensEntries(false), canvas.getTextureProperties());
+            if (!panel) return nullptr;
+            panel->setMainLayer(&canvas);
+            panel->setInterfaceLayer(&toolbar);
+            panel->setCurrentPositionX(toolbar.texturePanelX());
+            panel->setTextureID(canvas.currentTextureID(), canvas.getTextureOpacity());
             return panel;
         }
         default:

@@ -9,12 +9,6 @@
 
 namespace {
 
-// The filter preset, where the layer takes one.
-template <class L>
-void layerSetEffectLayerFilter(L& layer, int id) {
-    if constexpr (requires { layer.setEffectLayerFilter(id); }) layer.setEffectLayerFilter(id);
-}
-
 constexpr int kFirst = MainLayer::kFirstSlot;
 constexpr int kEnd = MainLayer::kFirstSlot + MainLayer::kSlotCount;
 
@@ -50,6 +44,7 @@ TZEffectLayerPtr EffectSlots::installEffect(int slot, int effectID,
         canvas_.displayMessage((name.empty() ? "Effect " + std::to_string(effectID) : name) + " is not available: " +
                                layer->creationProblem());
     }
+    layer->setEffectLayerFilter(canvas_.currentFilterID());
     deleteEffect(slot);
     canvas_.canvasLayer()->addChild(layer, MainLayer::kSlotZ, slot);
     makeCurrent(slot, layer);
@@ -232,7 +227,7 @@ void EffectSlots::updateSize(Size size) {
 }
 
 void EffectSlots::setEffectLayerFilter(int filterID) {
-    forEachLayer(*this, [&](const TZEffectLayerPtr& layer) { layerSetEffectLayerFilter(*layer, filterID); });
+    forEachLayer(*this, [&](const TZEffectLayerPtr& layer) { layer->setEffectLayerFilter(filterID); });
 }
 
 void EffectSlots::setRenderMode(bool on) {

@@ -23,13 +23,15 @@
 #include <vector>
 
 #include "editor/MainLayer.h"
+#include "editor/LensPanelToolbar.h"
 #include "editor/PanelToolbar.h"
 #include "platform/engine/Layer.h"
 #include "platform/engine/Menu.h"
 #include "platform/engine/MenuItem.h"
 #include "platform/engine/Sprite.h"
 
-class InterfaceLayer : public engine::Layer, public MainLayerToolbar, public PanelToolbar {
+class InterfaceLayer : public engine::Layer, public MainLayerToolbar, public PanelToolbar,
+                       public LensPanelToolbar {
 public:
     // viewState values.
     static constexpr int32_t kNoPanel = 0, kLayersState = 1, kEffectsState = 2, kEditPageState = 3,
@@ -82,8 +84,8 @@ public:
     void onTextureMenu();
     void onMaskMenu();
     void onAddEffect();
-    void onFilterIcon();
-    void onTextureIcon();
+    void onFilterIcon() override;
+    void onTextureIcon() override;
     void onEditIcon();
     void onEditAdvancedIcon();
 
@@ -102,9 +104,9 @@ public:
     float categoryLayerX() const { return categoryLayerX_; }
     void setCategoryLayerX(float x) { categoryLayerX_ = x; }
     float filterPanelX() const { return filterPanelX_; }
-    void setFilterPanelX(float x) { filterPanelX_ = x; }
+    void setFilterPanelX(float x) override { filterPanelX_ = x; }
     float texturePanelX() const { return texturePanelX_; }
-    void setTexturePanelX(float x) { texturePanelX_ = x; }
+    void setTexturePanelX(float x) override { texturePanelX_ = x; }
     int32_t effectCategoryID() const { return effectCategoryID_; }
     void setEffectCategoryID(int32_t id) { effectCategoryID_ = id; }
 

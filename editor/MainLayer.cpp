@@ -274,28 +274,28 @@ void MainLayer::restoreEffect(int slot, const TZEffectLayerPtr& stored) { slots_
 
 // ---- Filter, texture, photo adjustments ----
 
+// Picked and restored presets act alike: photo, overlay and every slot.
 void MainLayer::applyLensFilter(int filterID) {
+    filterID = TZFilterLayer::knownPreset(filterID);
     currentFilterID_ = filterID;
     lensFilter_->setLensFilter(filterID);
     lensFilter_->updateSize(photoSize());
     if (TZImagePtr photo = mainImage()) photo->setLensFilter(filterID);
+    slots_.setEffectLayerFilter(filterID);
 }
 
 void MainLayer::setLensFilter(int filterID) {
-    // The photo and the overlay only; the slots keep their own filter.
     applyLensFilter(filterID);
-    if (filterID != 0)
+    if (currentFilterID_ != 0)
         if (CanvasHub* hub = CanvasHub::current()) hub->updateSessionState();
 }
 
-void MainLayer::restoreLensFilter(int filterID) {
-    applyLensFilter(filterID);
-    slots_.setEffectLayerFilter(filterID);
-}
+void MainLayer::restoreLensFilter(int filterID) { applyLensFilter(filterID); }
 
 void MainLayer::resetFilter() { applyLensFilter(0); }
 
 void MainLayer::setLensTexture(int textureID) {
+    textureID = TZTextureLayer::knownTexture(textureID);
     currentTextureID_ = textureID;
     lensTexture_->setLensTexture(textureID);
     lensTexture_->updateSize(photoSize());

@@ -36,6 +36,38 @@ void sendDab(Element& element, Point point, float viewScale, int32_t maskMode, b
     if (auto* bokeh = dynamic_cast<Bokeh*>(&element)) bokeh->maskTouch(point, maskMode, eraseMode);
 }
 
+// The effect layers' colour-filter presets: saturation and tint before the
+// 0.8 t + 0.1 mapping.
+struct LayerFilterPreset {
+    float saturation, r, g, b;
+};
+
+constexpr LayerFilterPreset kNeutralLayerFilter{1, 0.5f, 0.5f, 0.5f};
+constexpr LayerFilterPreset kLayerFilters[] = {
+    kNeutralLayerFilter,                  // 0
+    {1, 0.353f, 0.498f, 0.608f},          // 1
+    {1, 0.549f, 0.506f, 0.388f},          // 2
+    {1, 0.58f, 0.471f, 0.471f},           // 3
+    {1, 0.38f, 0.31f, 0.5f},              // 4
+    {1, 0.36f, 0.55f, 0.6f},              // 5
+    {0, 0.5f, 0.5f, 0.5f},                // 6
+    {0, 0.5f, 0.5f, 0.5f},                // 7
+    {0.4f, 0.392f, 0.435f, 0.412f},       // 8
+    {0.3f, 0.18f, 0.239f, 0.247f},        // 9
+    {0.8f, 0.392f, 0.435f, 0.431f},       // 10
+    {0.5f, 0.484f, 0.5f, 0.5f},           // 11
+    {0, 0.5f, 0.5f, 0.5f},                // 12
+    {0, 0.5f, 0.5f, 0.5f},                // 13
+    {0.97f, 0.5f, 0.5f, 0.5f},            // 14
+    {1, 0.5f, 0.5f, 0.5f},                // 15
+    {0, 0.5f, 0.5f, 0.5f},                // 16
+};
+
+const LayerFilterPreset& layerFilter(int64_t id) {
+    constexpr int64_t count = int64_t(sizeof(kLayerFilters) / sizeof(kLayerFilters[0]));
+    return id > 0 && id < count ? kLayerFilters[id] : kNeutralLayerFilter;
+}
+
 } // namespace
 
 // ---- Catalogue ----
@@ -178,7 +210,11 @@ void TZEffectLayer::setEffectProperties(std::shared_ptr<TZElementProperties> p) 
     if (!p) return;
     elementProperties_ = std::move(p);
     const TZElementProperties& record = *elementProperties_;
-    forEachElement([&](Element& element) { element.setElementProperties(record); });
+    const float shown = record.saturation * filterSaturation();
+    forEachElement([&](Element& element) {
+        element.setElementProperties(record);
+        element.setSaturation(shown);
+    });
 }
 
 void TZEffectLayer::setCustomRotation(float degrees) {
@@ -218,8 +254,30 @@ void TZEffectLayer::setCustomColor(engine::Color4F color) {
 
 void TZEffectLayer::setSaturation(float saturation) {
     elementProperties_->saturation = saturation;
-    forEachElement([&](Element& element) { element.setSaturation(saturation); });
+    const float shown = saturation * filterSaturation();
+    forEachElement([&](Element& element) { element.setSaturation(shown); });
 }
+
+void TZEffectLayer::setEffectLayerFilter(int64_t filterID) {
+    TZElementProperties& record = *elementProperties_;
+    const LayerFilterPreset& preset = layerFilter(filterID);
+    record.filterID = &preset == &kNeutralLayerFilter ? 0 : filterID;
+    const float r = 0.8f * preset.r + 0.1f, g = 0.8f * preset.g + 0.1f, b = 0.8f * preset.b + 0.1f;
+    record.colorTintOverlayR = r;
+    record.colorTintOverlayG = g;
+    record.colorTintOverlayB = b;
+    const float shown = record.saturation * preset.saturation;
+    forEachElement([&](Element& element) {
+        if (TZElementProperties* recipe = element.e0().get()) {
+            recipe->colorTintOverlayR = r;
+            recipe->colorTintOverlayG = g;
+            recipe->colorTintOverlayB = b;
+        }
+        element.setSaturation(shown);
+    });
+}
+
+float TZEffectLayer::filterSaturation() const { return layerFilter(elementProperties_->filterID).saturation; }
 
 // ---- Support presets ----
 

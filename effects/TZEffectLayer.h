@@ -81,6 +81,13 @@ public:
     float getCustomScale() const;
     void setCustomColor(engine::Color4F color);
     void setSaturation(float saturation);
+    // Colour-filter preset 0-16 (other ids act as 0): the record's filterID
+    // and overlay tint, and every element's recipe overlay tint. The preset's
+    // saturation multiplies the record's own on the elements; the record
+    // keeps the user's value.
+    void setEffectLayerFilter(int64_t filterID);
+    // The saturation factor of the record's filter preset.
+    float filterSaturation() const;
 
     // Support presets: which edit controls apply.
     void setObjectSupport();

@@ -176,6 +176,30 @@ TEST_F(ExportCommandTest, AFlareBrightensThePixelsAroundItsLight) {
     EXPECT_GT(mean(1308, 682, 12), mean(40, 40, 12) + 40);
 }
 
+TEST_F(ExportCommandTest, FilterAndTextureAreAppliedAsThePanelsApplyThem) {
+    // The red top half of the photo, sampled in the middle of the picture.
+    auto redTop = [&](const std::vector<std::string>& extra) -> std::array<int, 3> {
+        std::vector<std::string> args{"--export", file("lens.png"), "--device", "iPhone4,1"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        args.push_back(file("photo.png"));
+        Outcome r = run(args);
+        EXPECT_EQ(r.status, 0) << (r.errorLines.empty() ? "" : r.errorLines[0]);
+        gfx::DecodeResult picture = gfx::decodeImageFile(file("lens.png"));
+        if (!picture) return {-1, -1, -1};
+        const uint8_t* p = picture.image->pixel(picture.image->width() / 2, picture.image->height() / 4);
+        return {p[0], p[1], p[2]};
+    };
+    const auto plain = redTop({});
+    EXPECT_GT(plain[0], plain[1] + 150);
+    // Blueprint: no saturation left, a blue overlay.
+    const auto blueprint = redTop({"--filter", "12"});
+    EXPECT_LT(blueprint[0], blueprint[2]);
+    // A texture adds light; "none" for both leaves the picture as it is.
+    const auto spots = redTop({"--texture", "23"});
+    EXPECT_GE(spots[0] + spots[1] + spots[2], plain[0] + plain[1] + plain[2]);
+    EXPECT_EQ(redTop({"--filter", "0", "--texture", "0"}), plain);
+}
+
 TEST_F(ExportCommandTest, BadInputLeavesOutAsItWas) {
     const std::string keep = file("keep.png");
     struct Case {
@@ -196,6 +220,9 @@ TEST_F(ExportCommandTest, BadInputLeavesOutAsItWas) {
         {"huge light", {"--effect", "6001@-1e308,0", file("photo.png")}, "bad effect \"6001@-1e308,0\""},
         {"endless light", {"--effect", "6001@inf,0", file("photo.png")}, "bad effect"},
         {"bad seed", {"--seed", "many", file("photo.png")}},
+        {"filter outside the list", {"--filter", "17", file("photo.png")}, "bad filter \"17\" (expected 0 to 16)"},
+        {"texture outside the list", {"--texture", "24", file("photo.png")}, "bad texture \"24\" (expected 0 to 23)"},
+        {"negative texture", {"--texture", "-1", file("photo.png")}, "bad texture"},
         {"unknown option", {"--light", "1,2", file("photo.png")}},
         {"two files", {file("photo.png"), file("grey.png")}},
         {"eleven effects", {"--effect", "6001", "--effect", "6001", "--effect", "6001", "--effect", "6001",
@@ -326,7 +353,8 @@ TEST_F(ExportCommandTest, HelpAndTheDeviceListGoToStandardOutput) {
         EXPECT_EQ(r.outputLines[0].rfind(c.firstLine, 0), 0u) << r.outputLines[0];
     }
     Outcome help = run({"--help"});
-    for (const char* option : {"--export OUT", "--device MODEL", "--effect ID[@X,Y]", "--seed N", "--list-devices",
+    for (const char* option : {"--export OUT", "--device MODEL", "--effect ID[@X,Y]", "--filter ID", "--texture ID",
+                               "--seed N", "--list-devices",
                                "-h, --help", "FILE"}) {
         const bool described = std::any_of(help.outputLines.begin() + 2, help.outputLines.end(), [&](const std::string& l) {
             return l.rfind(std::string("  ") + option, 0) == 0;
@@ -370,9 +398,11 @@ TEST(ExportCommandParse, ReadsEveryOption) {
     std::string error;
     auto options = ExportCommand::parse(
         {"--effect", "6001@-60.5,120", "--export", "out.jpg", "--seed", "4294967295", "--effect", "6004",
-         "--device", "iPad7,5", "photo.png"},
+         "--device", "iPad7,5", "--filter", "16", "--texture", "0", "photo.png"},
         error);
     ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->filter, 16);
+    EXPECT_EQ(options->texture, 0);
     EXPECT_EQ(options->output, "out.jpg");
     EXPECT_EQ(options->device, "iPad7,5");
     EXPECT_EQ(options->seed, 4294967295u);
@@ -396,6 +426,9 @@ TEST(ExportCommandParse, ReadsEveryOption) {
         {"--export", "a.png", "--effect", "6001@nan,1"},
         {"--export", "a.png", "--effect", "6001@1,inf"},
         {"--export", "a.png", "--seed", "-1"},
+        {"--export", "a.png", "--filter"},
+        {"--export", "a.png", "--filter", "x"},
+        {"--export", "a.png", "--texture", "2.5"},
         {"--export", "a.png", "--seed", "4294967296"},
     };
     for (const auto& args : bad) {

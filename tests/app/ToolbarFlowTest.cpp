@@ -12,11 +12,13 @@
 
 #include "app/HeadlessLaunch.h"
 #include "editor/EffectsPanel.h"
+#include "editor/FilterPanel.h"
 #include "editor/FullEditPanel.h"
 #include "editor/InterfaceLayer.h"
 #include "editor/LayerPanel.h"
 #include "editor/MainLayer.h"
 #include "editor/MaskPanel.h"
+#include "editor/TexturePanel.h"
 #include "platform/engine/Director.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Log.h"
@@ -162,7 +164,7 @@ TEST_P(ToolbarFlowTest, PlaceThreeEffectsAndReorderThemByHand) {
     screenshot("5-editor");
 }
 
-TEST_P(ToolbarFlowTest, EditAndMaskButtonsOpenTheirPanelsOnThePlacedEffect) {
+TEST_P(ToolbarFlowTest, EditMaskFilterAndTextureOpenTheirPanels) {
     MainLayer& canvas = launch_->mainLayer();
     tap(*toolbar_->effectsButton());
     ASSERT_NE(picker(), nullptr);
@@ -186,6 +188,18 @@ TEST_P(ToolbarFlowTest, EditAndMaskButtonsOpenTheirPanelsOnThePlacedEffect) {
     tap(*toolbar_->maskButton());
     EXPECT_EQ(toolbar_->openPanel(), nullptr);
     EXPECT_EQ(toolbar_->viewState(), InterfaceLayer::kNoPanel);
+
+    tap(*toolbar_->filtersButton());
+    auto* filters = dynamic_cast<FilterPanel*>(toolbar_->openPanel().get());
+    ASSERT_NE(filters, nullptr);
+    EXPECT_FALSE(filters->icons().empty());
+    screenshot("8-filters");
+    if (const auto& textures = toolbar_->texturesButton()) tap(*textures);
+    else toolbar_->onTextureIcon();
+    auto* texture = dynamic_cast<TexturePanel*>(toolbar_->openPanel().get());
+    ASSERT_NE(texture, nullptr);
+    EXPECT_FALSE(texture->icons().empty());
+    screenshot("9-textures");
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, ToolbarFlowTest, testing::Values(false, true),

@@ -114,11 +114,7 @@ TEST_F(MainLayerTest, ReplaceKeepsTheLightPositionAndSavesTheSession) {
     EXPECT_EQ(canvas_->mainImage()->ip()->lensFilterTypeID, 7);
 }
 
-// Whether an effect layer takes a colour-filter preset of its own.
-template <class L>
-constexpr bool kLayersTakeFilters = requires(L& layer) { layer.setEffectLayerFilter(1); };
-
-TEST_F(MainLayerTest, ARestoredFilterReachesTheSlotsAPickedOneDoesNot) {
+TEST_F(MainLayerTest, PickedAndRestoredFiltersReachEverySlotAndNewEffects) {
     catalogue_->recipes[5] = [](TZEffectLayer&) {};
     canvas_->replaceCurrentEffect(5);
     auto slotFilters = [&] {
@@ -134,19 +130,27 @@ TEST_F(MainLayerTest, ARestoredFilterReachesTheSlotsAPickedOneDoesNot) {
     EXPECT_EQ(canvas_->currentFilterID(), 12);
     EXPECT_EQ(canvas_->lensFilter()->lensFilterTypeID(), 12);
     EXPECT_EQ(canvas_->mainImage()->ip()->lensFilterTypeID, 12);
-    if constexpr (kLayersTakeFilters<TZEffectLayer>) {
-        EXPECT_EQ(slotFilters(), std::vector<int64_t>(10, 12));
-    }
+    EXPECT_EQ(slotFilters(), std::vector<int64_t>(10, 12));
 
     canvas_->setLensFilter(3);
+    EXPECT_EQ(slotFilters(), std::vector<int64_t>(10, 3));
+    // An effect placed later takes the picture's filter too.
+    canvas_->setCurrentEffectLayerID(1004);
+    canvas_->replaceCurrentEffect(5);
+    EXPECT_EQ(canvas_->effectLayer(1004)->elementProperties()->filterID, 3);
+
     canvas_->resetFilter();
-    EXPECT_EQ(hub_.sessionSaves, saves + 1);
+    EXPECT_EQ(hub_.sessionSaves, saves + 2);
     EXPECT_EQ(canvas_->currentFilterID(), 0);
     EXPECT_EQ(canvas_->mainImage()->ip()->lensFilterTypeID, 0);
-    // Picked and reset presets leave the slots as the restore left them.
-    if constexpr (kLayersTakeFilters<TZEffectLayer>) {
-        EXPECT_EQ(slotFilters(), std::vector<int64_t>(10, 12));
-    }
+    EXPECT_EQ(slotFilters(), std::vector<int64_t>(10, 0));
+
+    // Ids outside the lists are none.
+    canvas_->setLensFilter(17);
+    EXPECT_EQ(canvas_->currentFilterID(), 0);
+    EXPECT_EQ(hub_.sessionSaves, saves + 2);
+    canvas_->setLensTexture(24);
+    EXPECT_EQ(canvas_->currentTextureID(), 0);
 }
 
 TEST_F(MainLayerTest, SlotsWithoutALayer) {

@@ -52,7 +52,6 @@ const std::vector<NotBuiltYet>& notBuiltYet() {
         {"icon", 4001, 4016, {}},    {"icon", 5018, 5021, {}},     {"icon", 7001, 7019, {}},
         {"icon", 8001, 8023, {}},    {"icon", 10001, 10020, {}},
         {"icon", 12001, 12026, {}},
-        {"filterIcon", 1, 16, {}},   {"textureIcon", 1, 23, {}},
     };
     return list;
 }
@@ -197,9 +196,10 @@ TEST_F(CatalogueBundle, FilterAndTextureIdsAreComplete) {
         }
         return ids;
     };
-    std::vector<int> filters(16), textures(23);
-    for (int i = 0; i < 16; ++i) filters[i] = i + 1;
-    for (int i = 0; i < 23; ++i) textures[i] = i + 1;
+    // "None" (0) heads both lists.
+    std::vector<int> filters(17), textures(24);
+    for (int i = 0; i <= 16; ++i) filters[i] = i;
+    for (int i = 0; i <= 23; ++i) textures[i] = i;
     EXPECT_EQ(idsOf(factory.filterIcons()), filters);
     EXPECT_EQ(idsOf(factory.textureIcons()), textures);
 }
