@@ -48,9 +48,9 @@ struct NotBuiltYet {
 };
 const std::vector<NotBuiltYet>& notBuiltYet() {
     static const std::vector<NotBuiltYet> list = {
-        {"icon", 2001, 2017, {}},    {"icon", 2023, 2031, {}},     {"icon", 3007, 3023, {}},
-        {"icon", 4001, 4016, {}},    {"icon", 5018, 5021, {}},     {"icon", 7001, 7019, {}},
-        {"icon", 8001, 8023, {}},    {"icon", 10001, 10020, {}},
+        {"icon", 2023, 2027, {}},    {"icon", 3007, 3023, {}},     {"icon", 4001, 4016, {}},
+        {"icon", 5018, 5021, {}},    {"icon", 7001, 7019, {}},     {"icon", 8001, 8023, {}},
+        {"icon", 10001, 10003, {}},  {"icon", 10009, 10011, {}},   {"icon", 10017, 10020, {}},
         {"icon", 12001, 12026, {}},
         {"filterIcon", 1, 16, {}},   {"textureIcon", 1, 23, {}},
         {"category", 0, 0, {"AlienInvasion", "DinoPack", "Dinosaurs", "FX", "Fire", "FirePack", "HeliPack",
@@ -67,9 +67,7 @@ struct PicturesNotBuiltYet {
 };
 const std::vector<PicturesNotBuiltYet>& solidPicturesNotBuiltYet() {
     static const std::vector<PicturesNotBuiltYet> list = {
-        {"acrocanthosaurus", 1, 6}, {"mono", 1, 6}, {"spino", 1, 5}, {"pteranodon", 1, 5},
-        {"tyrannotitan", 1, 4}, {"apatosaurus", 1, 3}, {"cryolo", 1, 5}, {"stego", 1, 3}, {"such", 1, 5},
-        {"triceratops", 1, 4}, {"blackhawk", 1, 5}, {"f35_", 1, 6}, {"mig29_", 1, 6},
+        {"pteranodon", 1, 5}, {"apatosaurus", 1, 3}, {"stego", 1, 3}, {"triceratops", 1, 4}, {"blackhawk", 1, 5}, {"f35_", 1, 6}, {"mig29_", 1, 6},
         {"bigMech", 1, 4}, {"silverMech", 1, 5}, {"silverRobot", 1, 3},
         {"robotWalker", 1, 4}, {"doubleCopter", 1, 3}, {"havoc", 1, 4}, {"Mi24_", 1, 7}, {"osprey", 1, 5},
         {"B2_", 1, 4}, {"A10_", 1, 5}, {"FB22_", 1, 5}, {"SU47_", 1, 5}, {"YF23_", 1, 4},

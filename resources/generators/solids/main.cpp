@@ -37,15 +37,46 @@ struct Picture {
     int iconID;
 };
 
-constexpr int kDinoFrameW = 1560, kDinoFrameH = 900;
+constexpr int kDinoFrameW = 1092, kDinoFrameH = 630;
 constexpr int kCopterFrameW = 720, kCopterFrameH = 440;
 constexpr int kTankFrameW = 640, kTankFrameH = 390;
 const Picture kPictures[] = {
+    {"acrocanthosaurus1.png", "acrocanthosaurus.pov", 1, kDinoFrameW, kDinoFrameH, 0.25f, 2001},
+    {"acrocanthosaurus2.png", "acrocanthosaurus.pov", 2, kDinoFrameW, kDinoFrameH, 0.25f, 2002},
+    {"acrocanthosaurus3.png", "acrocanthosaurus.pov", 3, kDinoFrameW, kDinoFrameH, 0.25f, 2003},
+    {"acrocanthosaurus4.png", "acrocanthosaurus.pov", 4, kDinoFrameW, kDinoFrameH, 0.25f, 2004},
+    {"acrocanthosaurus5.png", "acrocanthosaurus.pov", 5, kDinoFrameW, kDinoFrameH, 0.25f, 2005},
+    {"acrocanthosaurus6.png", "acrocanthosaurus.pov", 6, kDinoFrameW, kDinoFrameH, 0.25f, 2006},
+    {"mono1.png", "mono.pov", 1, kDinoFrameW, kDinoFrameH, 0.25f, 2007},
+    {"mono2.png", "mono.pov", 2, kDinoFrameW, kDinoFrameH, 0.25f, 2008},
+    {"mono3.png", "mono.pov", 3, kDinoFrameW, kDinoFrameH, 0.25f, 2009},
+    {"mono4.png", "mono.pov", 4, kDinoFrameW, kDinoFrameH, 0.25f, 2010},
+    {"mono5.png", "mono.pov", 5, kDinoFrameW, kDinoFrameH, 0.25f, 2011},
+    {"mono6.png", "mono.pov", 6, kDinoFrameW, kDinoFrameH, 0.25f, 2012},
+    {"spino1.png", "spino.pov", 1, kDinoFrameW, kDinoFrameH, 0.25f, 2013},
+    {"spino2.png", "spino.pov", 2, kDinoFrameW, kDinoFrameH, 0.25f, 2014},
+    {"spino3.png", "spino.pov", 3, kDinoFrameW, kDinoFrameH, 0.25f, 2015},
+    {"spino4.png", "spino.pov", 4, kDinoFrameW, kDinoFrameH, 0.25f, 2016},
+    {"spino5.png", "spino.pov", 5, kDinoFrameW, kDinoFrameH, 0.25f, 2017},
     {"trex1.png", "trex.pov", 1, kDinoFrameW, kDinoFrameH, 0.25f, 2018},
     {"trex2.png", "trex.pov", 2, kDinoFrameW, kDinoFrameH, 0.25f, 2019},
     {"trex3.png", "trex.pov", 3, kDinoFrameW, kDinoFrameH, 0.25f, 2020},
     {"trex4.png", "trex.pov", 4, kDinoFrameW, kDinoFrameH, 0.25f, 2021},
     {"trex5.png", "trex.pov", 5, kDinoFrameW, kDinoFrameH, 0.25f, 2022},
+    {"tyrannotitan1.png", "tyrannotitan.pov", 1, kDinoFrameW, kDinoFrameH, 0.25f, 2028},
+    {"tyrannotitan2.png", "tyrannotitan.pov", 2, kDinoFrameW, kDinoFrameH, 0.25f, 2029},
+    {"tyrannotitan3.png", "tyrannotitan.pov", 3, kDinoFrameW, kDinoFrameH, 0.25f, 2030},
+    {"tyrannotitan4.png", "tyrannotitan.pov", 6, kDinoFrameW, kDinoFrameH, 0.25f, 2031},
+    {"cryolo1.png", "cryolo.pov", 1, kDinoFrameW, kDinoFrameH, 0.25f, 10004},
+    {"cryolo2.png", "cryolo.pov", 2, kDinoFrameW, kDinoFrameH, 0.25f, 10005},
+    {"cryolo3.png", "cryolo.pov", 3, kDinoFrameW, kDinoFrameH, 0.25f, 10006},
+    {"cryolo4.png", "cryolo.pov", 4, kDinoFrameW, kDinoFrameH, 0.25f, 10007},
+    {"cryolo5.png", "cryolo.pov", 6, kDinoFrameW, kDinoFrameH, 0.25f, 10008},
+    {"such1.png", "such.pov", 1, kDinoFrameW, kDinoFrameH, 0.25f, 10012},
+    {"such2.png", "such.pov", 2, kDinoFrameW, kDinoFrameH, 0.25f, 10013},
+    {"such3.png", "such.pov", 3, kDinoFrameW, kDinoFrameH, 0.25f, 10014},
+    {"such4.png", "such.pov", 4, kDinoFrameW, kDinoFrameH, 0.25f, 10015},
+    {"such5.png", "such.pov", 5, kDinoFrameW, kDinoFrameH, 0.25f, 10016},
     {"apache1.png", "apache.pov", 1, kCopterFrameW, kCopterFrameH, 0.5f, 3001},
     {"apache2.png", "apache.pov", 2, kCopterFrameW, kCopterFrameH, 0.5f, 3002},
     {"apache3.png", "apache.pov", 3, kCopterFrameW, kCopterFrameH, 0.5f, 3003},
