@@ -166,7 +166,8 @@ const Picture kPictures[] = {
     {"bombs1.png", "missiles.pov", 4, kMissileFrameW, kMissileFrameH, 0.25f, 5021},
 };
 
-constexpr int kIconSize = 36;  // points; the "-hd" icon has twice the pixels
+constexpr int kIconSize = 36;
+constexpr int kSheetPixelsPerPoint = 1, kSheetColumns = 12;  // points; the "-hd" icon has twice the pixels
 
 std::string withSuffix(const std::string& name, const char* suffix) {
     const size_t dot = name.rfind('.');
@@ -393,24 +394,28 @@ Surface additivePicture(const fs::path& path) {
 }
 
 // Each object over each photo as the export draws it: a 375 x 500 point view
-// at two pixels a point, the photo filling it, the object's hd picture at its
+// at kSheetPixelsPerPoint pixels a point, kSheetColumns objects a row, each
+// over every photo in turn, the photo filling it, the object's hd picture at its
 // recipe scale with a pixel of the picture to a point of the view, standing
 // a little below the middle.
 int writeSheet(const std::string& out, const std::vector<Made>& made, const std::vector<const Picture*>& todo,
                const std::vector<Surface>& photos) {
-    const int cellW = 750, cellH = 1000, gap = 8;
-    const int columns = int(made.size()), rows = int(photos.size());
+    const int cellW = 375 * kSheetPixelsPerPoint, cellH = 500 * kSheetPixelsPerPoint, gap = 8;
+    const int count = int(made.size()), columns = std::min(count, kSheetColumns);
+    const int groups = (count + columns - 1) / columns, rows = groups * int(photos.size());
     Surface sheet = makeSurface(columns * (cellW + gap) + gap, rows * (cellH + gap) + gap);
     cairo_t* cr = cairo_create(sheet.get());
     cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
     cairo_paint(cr);
     for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < columns; ++c) {
+        for (int column = 0; column < columns; ++column) {
+            const int c = r / int(photos.size()) * columns + column;
+            if (c >= count) break;
             cairo_save(cr);
-            cairo_translate(cr, gap + c * (cellW + gap), gap + r * (cellH + gap));
+            cairo_translate(cr, gap + column * (cellW + gap), gap + r * (cellH + gap));
             cairo_rectangle(cr, 0, 0, cellW, cellH);
             cairo_clip(cr);
-            cairo_surface_t* photo = photos[size_t(r)].get();
+            cairo_surface_t* photo = photos[size_t(r) % photos.size()].get();
             const double pw = cairo_image_surface_get_width(photo), ph = cairo_image_surface_get_height(photo);
             const double fit = std::max(cellW / pw, cellH / ph);
             cairo_save(cr);
@@ -420,7 +425,7 @@ int writeSheet(const std::string& out, const std::vector<Made>& made, const std:
             cairo_paint(cr);
             cairo_restore(cr);
             if (cairo_surface_t* hd = made[size_t(c)].hd.get()) {
-                const double f = 2.0 * todo[size_t(c)]->scale;
+                const double f = kSheetPixelsPerPoint * todo[size_t(c)]->scale;
                 const double w = cairo_image_surface_get_width(hd) * f, h = cairo_image_surface_get_height(hd) * f;
                 cairo_translate(cr, (cellW - w) / 2, cellH * 0.62 - h / 2);
                 cairo_scale(cr, f, f);
@@ -438,7 +443,7 @@ int writeSheet(const std::string& out, const std::vector<Made>& made, const std:
         std::fprintf(stderr, "gen_solids: cannot write %s\n", out.c_str());
         return 1;
     }
-    std::printf("contact sheet %s: %d objects over %d photos\n", out.c_str(), columns, rows);
+    std::printf("contact sheet %s: %d objects over %zu photos\n", out.c_str(), count, photos.size());
     return 0;
 }
 

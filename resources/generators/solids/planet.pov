@@ -7,7 +7,7 @@ global_settings { assumed_gamma 1.0 }
 #ifndef (View) #declare View = 1; #end
 background { rgb 0 }
 camera { orthographic location <0, 0, -10> look_at 0 right x * 2.3 up y * 2.3 }
-light_source { <-1.0, 0.35, -0.55> * 1000, rgb <1.0, 0.97, 0.92> * 1.5 }
+light_source { <-1.0, 0.35, -0.55> * 1000, rgb <1.0, 0.97, 0.92> * 0.85 }
 
 #declare Craters = normal {
   average normal_map {
@@ -42,7 +42,7 @@ light_source { <-1.0, 0.35, -0.55> * 1000, rgb <1.0, 0.97, 0.92> * 1.5 }
       hollow
       // Lit by the sun: the haze fades out over the night side.
       interior { media {
-        emission rgb <0.35, 0.45, 0.8> * 1.6
+        emission rgb <0.35, 0.45, 0.8> * 0.9
         density { spherical color_map { [0 rgb 0] [0.05 rgb 0.2] [0.1 rgb 0] [1 rgb 0] } scale 1.04 }
         density { gradient x color_map { [0 rgb 1] [0.5 rgb 0.35] [0.75 rgb 0] [1 rgb 0] } scale 2.2 translate x * -1.1 }
       } }
