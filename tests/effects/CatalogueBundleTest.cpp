@@ -36,11 +36,10 @@ std::set<int> recipeIDs() {
     return ids;
 }
 
-// Pictures knowingly not made yet: the effect icons of the families other
-// than the lens flares and the light and matter effects (but for the
-// missiles and bombs), and the filter and texture icons. Every other name
-// the catalogue or a recipe gives must be in the bundle; an entry whose
-// pictures have all landed must leave this list.
+// Pictures knowingly not made yet: the effect icons of the single-object
+// families whose pictures are not made yet. Every other name the catalogue or
+// a recipe gives must be in the bundle; an entry whose pictures have all
+// landed must leave this list.
 struct NotBuiltYet {
     const char* prefix;
     int first, last;  // the numbered names prefix + N + ".png"; 0, 0: the names below
@@ -48,10 +47,8 @@ struct NotBuiltYet {
 };
 const std::vector<NotBuiltYet>& notBuiltYet() {
     static const std::vector<NotBuiltYet> list = {
-        {"icon", 2001, 2017, {}},    {"icon", 2023, 2031, {}},     {"icon", 3007, 3023, {}},
-        {"icon", 4001, 4016, {}},    {"icon", 5018, 5021, {}},     {"icon", 7001, 7019, {}},
-        {"icon", 8001, 8023, {}},    {"icon", 10001, 10020, {}},
-        {"icon", 12001, 12026, {}},
+        {"icon", 3007, 3011, {}},    {"icon", 4001, 4016, {}},     {"icon", 7001, 7019, {}},
+        {"icon", 12010, 12019, {}},
     };
     return list;
 }
@@ -64,16 +61,11 @@ struct PicturesNotBuiltYet {
 };
 const std::vector<PicturesNotBuiltYet>& solidPicturesNotBuiltYet() {
     static const std::vector<PicturesNotBuiltYet> list = {
-        {"acrocanthosaurus", 1, 6}, {"mono", 1, 6}, {"spino", 1, 5}, {"pteranodon", 1, 5},
-        {"tyrannotitan", 1, 4}, {"apatosaurus", 1, 3}, {"cryolo", 1, 5}, {"stego", 1, 3}, {"such", 1, 5},
-        {"triceratops", 1, 4}, {"blackhawk", 1, 5}, {"f35_", 1, 6}, {"mig29_", 1, 6},
+        {"blackhawk", 1, 5},
         {"bigMech", 1, 4}, {"silverMech", 1, 5}, {"silverRobot", 1, 3},
         {"robotWalker", 1, 4}, {"doubleCopter", 1, 3}, {"havoc", 1, 4}, {"Mi24_", 1, 7}, {"osprey", 1, 5},
-        {"B2_", 1, 4}, {"A10_", 1, 5}, {"FB22_", 1, 5}, {"SU47_", 1, 5}, {"YF23_", 1, 4},
-        {"alienInvader", 1, 3}, {"alienColonizer", 1, 3}, {"mothership", 1, 3}, {"starship", 1, 3},
+        {"starship", 1, 3},
         {"spaceCruiser", 0, 0}, {"spaceDestroyer", 1, 2}, {"alienFighter", 1, 2}, {"hyperJet", 1, 2},
-        {"shuttleTakeoff", 0, 0}, {"shuttleFlying", 1, 2}, {"shuttleLanded", 0, 0}, {"alienPlanet", 0, 0},
-        {"alienMoon", 1, 2},
     };
     return list;
 }
@@ -241,10 +233,10 @@ TEST_F(CatalogueBundle, NamedFilesExist) {
     }
 }
 
-// Recipe pictures of the missiles and bombs knowingly not made yet. Each
-// must leave this list once it is in the bundle.
+// Other recipe pictures knowingly not made yet. Each must leave this list
+// once it is in the bundle.
 const std::set<std::string>& recipePicturesNotBuiltYet() {
-    static const std::set<std::string> names = {"missile1.png", "missile2.png", "missile3.png", "bombs1.png"};
+    static const std::set<std::string> names = {};
     return names;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "effects/RecipeBook.h"
 #include "platform/graphics/ImageCodec.h"
@@ -20,8 +21,9 @@ std::string hdName(const std::string& name) {
 }
 
 // Straight alpha: the border is clear, and the object covers a good part of
-// the picture with fully opaque pixels (a ghost or a speck would not).
-void expectObjectPicture(const std::string& name, double minOpaque) {
+// the picture with pixels of at least `solid` alpha (a ghost or a speck would
+// not): fully opaque for objects, bright for pictures that add light.
+void expectObjectPicture(const std::string& name, double minOpaque, int solid = 255) {
     SCOPED_TRACE(name);
     gfx::DecodeResult r = gfx::decodeImageFile(bundleDir() + "/" + name);
     ASSERT_TRUE(r) << r.error;
@@ -36,7 +38,7 @@ void expectObjectPicture(const std::string& name, double minOpaque) {
     EXPECT_EQ(borderAlpha, 0);
     size_t opaque = 0;
     for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x) opaque += img.pixel(x, y)[3] == 255;
+        for (int x = 0; x < img.width(); ++x) opaque += img.pixel(x, y)[3] >= solid;
     EXPECT_GT(double(opaque) / (double(img.width()) * img.height()), minOpaque);
 }
 
@@ -48,14 +50,20 @@ gfx::Image load(const std::string& name) {
 TEST(SolidPictures, EachPictureAndIconComesInBothSizesWithAClearBorder) {
     const std::filesystem::path dir(bundleDir());
     int checked = 0;
-    for (const Recipe& recipe : solidObjectRecipes()) {
+    std::vector<const Recipe*> recipes;
+    for (const Recipe& recipe : solidObjectRecipes()) recipes.push_back(&recipe);
+    for (int id = 5018; id <= 5021; ++id) recipes.push_back(RecipeBook::program().find(id));  // missiles, bombs
+    for (const Recipe* recipePointer : recipes) {
+        ASSERT_NE(recipePointer, nullptr);
+        const Recipe& recipe = *recipePointer;
         const std::string picture = recipe.steps.front().image;
+        const bool light = recipe.steps.front().kind == ElementClass::BlurElement;
         // Pictures not made yet are the catalogue test's not-built list's.
         if (!std::filesystem::exists(dir / picture)) continue;
         ++checked;
         const std::string icon = "icon" + std::to_string(recipe.effectID) + ".png";
-        for (const std::string& name : {picture, hdName(picture), icon, hdName(icon)})
-            expectObjectPicture(name, name.rfind("icon", 0) == 0 ? 0.01 : 0.05);
+        for (const std::string& name : {picture, hdName(picture)}) expectObjectPicture(name, 0.05, light ? 128 : 255);
+        for (const std::string& name : {icon, hdName(icon)}) expectObjectPicture(name, 0.01);
         const gfx::Image plain = load(picture), hd = load(hdName(picture));
         EXPECT_EQ(hd.width(), 2 * plain.width()) << picture;
         EXPECT_EQ(hd.height(), 2 * plain.height()) << picture;

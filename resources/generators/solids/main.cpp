@@ -27,7 +27,8 @@ using namespace gen;
 namespace {
 
 // One picture: the scene and the view it renders, the hd render frame in
-// pixels, the recipe scale and the effect id whose icon it gives.
+// pixels, the recipe scale and the effect id whose icon it gives. An additive
+// picture is light rendered on black, encoded for elements that add it.
 struct Picture {
     const char* name;
     const char* scene;
@@ -35,30 +36,138 @@ struct Picture {
     int frameWidth, frameHeight;
     float scale;
     int iconID;
+    bool additive = false;
 };
 
-constexpr int kDinoFrameW = 1560, kDinoFrameH = 900;
+constexpr int kDinoFrameW = 1092, kDinoFrameH = 630;
 constexpr int kCopterFrameW = 720, kCopterFrameH = 440;
 constexpr int kTankFrameW = 640, kTankFrameH = 390;
+constexpr int kJetFrameW = 720, kJetFrameH = 560;
+constexpr int kCraftFrameW = 640, kCraftFrameH = 400;
+constexpr int kStackFrameW = 400, kStackFrameH = 640;
+constexpr int kSkyFrame = 560;
+constexpr int kMissileFrameW = 1092, kMissileFrameH = 546;
 const Picture kPictures[] = {
+    {"acrocanthosaurus1.png", "acrocanthosaurus.pov", 1, kDinoFrameW, kDinoFrameH, 0.25f, 2001},
+    {"acrocanthosaurus2.png", "acrocanthosaurus.pov", 2, kDinoFrameW, kDinoFrameH, 0.25f, 2002},
+    {"acrocanthosaurus3.png", "acrocanthosaurus.pov", 3, kDinoFrameW, kDinoFrameH, 0.25f, 2003},
+    {"acrocanthosaurus4.png", "acrocanthosaurus.pov", 4, kDinoFrameW, kDinoFrameH, 0.25f, 2004},
+    {"acrocanthosaurus5.png", "acrocanthosaurus.pov", 5, kDinoFrameW, kDinoFrameH, 0.25f, 2005},
+    {"acrocanthosaurus6.png", "acrocanthosaurus.pov", 6, kDinoFrameW, kDinoFrameH, 0.25f, 2006},
+    {"mono1.png", "mono.pov", 1, kDinoFrameW, kDinoFrameH, 0.25f, 2007},
+    {"mono2.png", "mono.pov", 2, kDinoFrameW, kDinoFrameH, 0.25f, 2008},
+    {"mono3.png", "mono.pov", 3, kDinoFrameW, kDinoFrameH, 0.25f, 2009},
+    {"mono4.png", "mono.pov", 4, kDinoFrameW, kDinoFrameH, 0.25f, 2010},
+    {"mono5.png", "mono.pov", 5, kDinoFrameW, kDinoFrameH, 0.25f, 2011},
+    {"mono6.png", "mono.pov", 6, kDinoFrameW, kDinoFrameH, 0.25f, 2012},
+    {"spino1.png", "spino.pov", 1, kDinoFrameW, kDinoFrameH, 0.25f, 2013},
+    {"spino2.png", "spino.pov", 2, kDinoFrameW, kDinoFrameH, 0.25f, 2014},
+    {"spino3.png", "spino.pov", 3, kDinoFrameW, kDinoFrameH, 0.25f, 2015},
+    {"spino4.png", "spino.pov", 4, kDinoFrameW, kDinoFrameH, 0.25f, 2016},
+    {"spino5.png", "spino.pov", 5, kDinoFrameW, kDinoFrameH, 0.25f, 2017},
     {"trex1.png", "trex.pov", 1, kDinoFrameW, kDinoFrameH, 0.25f, 2018},
     {"trex2.png", "trex.pov", 2, kDinoFrameW, kDinoFrameH, 0.25f, 2019},
     {"trex3.png", "trex.pov", 3, kDinoFrameW, kDinoFrameH, 0.25f, 2020},
     {"trex4.png", "trex.pov", 4, kDinoFrameW, kDinoFrameH, 0.25f, 2021},
     {"trex5.png", "trex.pov", 5, kDinoFrameW, kDinoFrameH, 0.25f, 2022},
+    {"pteranodon1.png", "pteranodon.pov", 1, kDinoFrameW, kDinoFrameH, 0.25f, 2023},
+    {"pteranodon2.png", "pteranodon.pov", 2, kDinoFrameW, kDinoFrameH, 0.25f, 2024},
+    {"pteranodon3.png", "pteranodon.pov", 3, kDinoFrameW, kDinoFrameH, 0.25f, 2025},
+    {"pteranodon4.png", "pteranodon.pov", 4, kDinoFrameW, kDinoFrameH, 0.25f, 2026},
+    {"pteranodon5.png", "pteranodon.pov", 5, kDinoFrameW, kDinoFrameH, 0.25f, 2027},
+    {"tyrannotitan1.png", "tyrannotitan.pov", 1, kDinoFrameW, kDinoFrameH, 0.25f, 2028},
+    {"tyrannotitan2.png", "tyrannotitan.pov", 2, kDinoFrameW, kDinoFrameH, 0.25f, 2029},
+    {"tyrannotitan3.png", "tyrannotitan.pov", 3, kDinoFrameW, kDinoFrameH, 0.25f, 2030},
+    {"tyrannotitan4.png", "tyrannotitan.pov", 6, kDinoFrameW, kDinoFrameH, 0.25f, 2031},
+    {"apatosaurus1.png", "apatosaurus.pov", 1, kDinoFrameW, kDinoFrameH, 0.25f, 10001},
+    {"apatosaurus2.png", "apatosaurus.pov", 2, kDinoFrameW, kDinoFrameH, 0.25f, 10002},
+    {"apatosaurus3.png", "apatosaurus.pov", 3, kDinoFrameW, kDinoFrameH, 0.25f, 10003},
+    {"cryolo1.png", "cryolo.pov", 1, kDinoFrameW, kDinoFrameH, 0.25f, 10004},
+    {"cryolo2.png", "cryolo.pov", 2, kDinoFrameW, kDinoFrameH, 0.25f, 10005},
+    {"cryolo3.png", "cryolo.pov", 3, kDinoFrameW, kDinoFrameH, 0.25f, 10006},
+    {"cryolo4.png", "cryolo.pov", 4, kDinoFrameW, kDinoFrameH, 0.25f, 10007},
+    {"cryolo5.png", "cryolo.pov", 6, kDinoFrameW, kDinoFrameH, 0.25f, 10008},
+    {"stego1.png", "stego.pov", 1, kDinoFrameW, kDinoFrameH, 0.25f, 10009},
+    {"stego2.png", "stego.pov", 2, kDinoFrameW, kDinoFrameH, 0.25f, 10010},
+    {"stego3.png", "stego.pov", 3, kDinoFrameW, kDinoFrameH, 0.25f, 10011},
+    {"such1.png", "such.pov", 1, kDinoFrameW, kDinoFrameH, 0.25f, 10012},
+    {"such2.png", "such.pov", 2, kDinoFrameW, kDinoFrameH, 0.25f, 10013},
+    {"such3.png", "such.pov", 3, kDinoFrameW, kDinoFrameH, 0.25f, 10014},
+    {"such4.png", "such.pov", 4, kDinoFrameW, kDinoFrameH, 0.25f, 10015},
+    {"such5.png", "such.pov", 5, kDinoFrameW, kDinoFrameH, 0.25f, 10016},
+    {"triceratops1.png", "triceratops.pov", 1, kDinoFrameW, kDinoFrameH, 0.25f, 10017},
+    {"triceratops2.png", "triceratops.pov", 2, kDinoFrameW, kDinoFrameH, 0.25f, 10018},
+    {"triceratops3.png", "triceratops.pov", 3, kDinoFrameW, kDinoFrameH, 0.25f, 10019},
+    {"triceratops4.png", "triceratops.pov", 4, kDinoFrameW, kDinoFrameH, 0.25f, 10020},
     {"apache1.png", "apache.pov", 1, kCopterFrameW, kCopterFrameH, 0.5f, 3001},
     {"apache2.png", "apache.pov", 2, kCopterFrameW, kCopterFrameH, 0.5f, 3002},
     {"apache3.png", "apache.pov", 3, kCopterFrameW, kCopterFrameH, 0.5f, 3003},
     {"apache4.png", "apache.pov", 4, kCopterFrameW, kCopterFrameH, 0.5f, 3004},
     {"apache5.png", "apache.pov", 5, kCopterFrameW, kCopterFrameH, 0.5f, 3005},
     {"apache6.png", "apache.pov", 6, kCopterFrameW, kCopterFrameH, 0.5f, 3006},
+    {"f35_1.png", "f35.pov", 1, kJetFrameW, kJetFrameH, 0.5f, 3012},
+    {"f35_2.png", "f35.pov", 2, kJetFrameW, kJetFrameH, 0.5f, 3013},
+    {"f35_3.png", "f35.pov", 3, kJetFrameW, kJetFrameH, 0.5f, 3014},
+    {"f35_4.png", "f35.pov", 4, kJetFrameW, kJetFrameH, 0.5f, 3015},
+    {"f35_5.png", "f35.pov", 5, kJetFrameW, kJetFrameH, 0.5f, 3016},
+    {"f35_6.png", "f35.pov", 6, kJetFrameW, kJetFrameH, 0.5f, 3017},
+    {"mig29_1.png", "mig29.pov", 1, kJetFrameW, kJetFrameH, 0.5f, 3018},
+    {"mig29_2.png", "mig29.pov", 2, kJetFrameW, kJetFrameH, 0.5f, 3019},
+    {"mig29_3.png", "mig29.pov", 3, kJetFrameW, kJetFrameH, 0.5f, 3020},
+    {"mig29_4.png", "mig29.pov", 4, kJetFrameW, kJetFrameH, 0.5f, 3021},
+    {"mig29_5.png", "mig29.pov", 5, kJetFrameW, kJetFrameH, 0.5f, 3022},
+    {"mig29_6.png", "mig29.pov", 6, kJetFrameW, kJetFrameH, 0.5f, 3023},
     {"M1_Abrams1.png", "tank.pov", 1, kTankFrameW, kTankFrameH, 0.5f, 3024},
     {"M1_Abrams2.png", "tank.pov", 2, kTankFrameW, kTankFrameH, 0.5f, 3025},
     {"M1_Abrams3.png", "tank.pov", 3, kTankFrameW, kTankFrameH, 0.5f, 3026},
     {"M1_Abrams4.png", "tank.pov", 4, kTankFrameW, kTankFrameH, 0.5f, 3027},
+    {"B2_1.png", "flyingwing.pov", 1, kJetFrameW, kJetFrameH, 0.5f, 8001},
+    {"B2_2.png", "flyingwing.pov", 2, kJetFrameW, kJetFrameH, 0.5f, 8002},
+    {"B2_3.png", "flyingwing.pov", 3, kJetFrameW, kJetFrameH, 0.5f, 8003},
+    {"B2_4.png", "flyingwing.pov", 4, kJetFrameW, kJetFrameH, 0.5f, 8004},
+    {"A10_1.png", "attackjet.pov", 1, kJetFrameW, kJetFrameH, 0.5f, 8005},
+    {"A10_2.png", "attackjet.pov", 2, kJetFrameW, kJetFrameH, 0.5f, 8006},
+    {"A10_3.png", "attackjet.pov", 3, kJetFrameW, kJetFrameH, 0.5f, 8007},
+    {"A10_4.png", "attackjet.pov", 4, kJetFrameW, kJetFrameH, 0.5f, 8008},
+    {"A10_5.png", "attackjet.pov", 5, kJetFrameW, kJetFrameH, 0.5f, 8009},
+    {"FB22_1.png", "fb22.pov", 1, kJetFrameW, kJetFrameH, 0.5f, 8010},
+    {"FB22_2.png", "fb22.pov", 2, kJetFrameW, kJetFrameH, 0.5f, 8011},
+    {"FB22_3.png", "fb22.pov", 3, kJetFrameW, kJetFrameH, 0.5f, 8012},
+    {"FB22_4.png", "fb22.pov", 4, kJetFrameW, kJetFrameH, 0.5f, 8013},
+    {"FB22_5.png", "fb22.pov", 5, kJetFrameW, kJetFrameH, 0.5f, 8014},
+    {"SU47_1.png", "su47.pov", 1, kJetFrameW, kJetFrameH, 0.5f, 8015},
+    {"SU47_2.png", "su47.pov", 2, kJetFrameW, kJetFrameH, 0.5f, 8016},
+    {"SU47_3.png", "su47.pov", 3, kJetFrameW, kJetFrameH, 0.5f, 8017},
+    {"SU47_4.png", "su47.pov", 4, kJetFrameW, kJetFrameH, 0.5f, 8018},
+    {"SU47_5.png", "su47.pov", 5, kJetFrameW, kJetFrameH, 0.5f, 8019},
+    {"YF23_1.png", "yf23.pov", 1, kJetFrameW, kJetFrameH, 0.5f, 8020},
+    {"YF23_2.png", "yf23.pov", 2, kJetFrameW, kJetFrameH, 0.5f, 8021},
+    {"YF23_3.png", "yf23.pov", 3, kJetFrameW, kJetFrameH, 0.5f, 8022},
+    {"YF23_4.png", "yf23.pov", 5, kJetFrameW, kJetFrameH, 0.5f, 8023},
+    {"alienInvader1.png", "invader.pov", 1, kCraftFrameW, kCraftFrameH, 0.23f, 12001},
+    {"alienInvader2.png", "invader.pov", 2, kCraftFrameW, kCraftFrameH, 0.23f, 12002},
+    {"alienInvader3.png", "invader.pov", 3, kCraftFrameW, kCraftFrameH, 0.29f, 12003},
+    {"alienColonizer1.png", "colonizer.pov", 1, kCraftFrameW, kCraftFrameH, 0.23f, 12004},
+    {"alienColonizer2.png", "colonizer.pov", 2, kCraftFrameW, kCraftFrameH, 0.23f, 12005},
+    {"alienColonizer3.png", "colonizer.pov", 3, kCraftFrameW, kCraftFrameH, 0.23f, 12006},
+    {"mothership1.png", "mothership.pov", 1, kCraftFrameW, kCraftFrameH, 0.23f, 12007},
+    {"mothership2.png", "mothership.pov", 2, kCraftFrameW, kCraftFrameH, 0.23f, 12008},
+    {"mothership3.png", "mothership.pov", 3, kCraftFrameW, kCraftFrameH, 0.29f, 12009},
+    {"shuttleTakeoff.png", "shuttle.pov", 1, kStackFrameW, kStackFrameH, 0.21f, 12020},
+    {"shuttleFlying1.png", "shuttle.pov", 2, kCraftFrameW, kCraftFrameH, 0.21f, 12021},
+    {"shuttleFlying2.png", "shuttle.pov", 3, kCraftFrameW, kCraftFrameH, 0.2f, 12022},
+    {"shuttleLanded.png", "shuttle.pov", 4, kCraftFrameW, kCraftFrameH, 0.21f, 12023},
+    {"alienPlanet.png", "planet.pov", 1, kSkyFrame, kSkyFrame, 0.25f, 12024, true},
+    {"alienMoon1.png", "planet.pov", 2, kSkyFrame, kSkyFrame, 0.25f, 12025, true},
+    {"alienMoon2.png", "planet.pov", 3, kSkyFrame, kSkyFrame, 0.25f, 12026, true},
+    {"missile1.png", "missiles.pov", 1, kMissileFrameW, kMissileFrameH, 0.25f, 5018},
+    {"missile2.png", "missiles.pov", 2, kMissileFrameW, kMissileFrameH, 0.25f, 5019},
+    {"missile3.png", "missiles.pov", 3, kMissileFrameW, kMissileFrameH, 0.25f, 5020},
+    {"bombs1.png", "missiles.pov", 4, kMissileFrameW, kMissileFrameH, 0.25f, 5021},
 };
 
-constexpr int kIconSize = 36;  // points; the "-hd" icon has twice the pixels
+constexpr int kIconSize = 36;
+constexpr int kSheetPixelsPerPoint = 1, kSheetColumns = 12;  // points; the "-hd" icon has twice the pixels
 
 std::string withSuffix(const std::string& name, const char* suffix) {
     const size_t dot = name.rfind('.');
@@ -76,7 +185,7 @@ bool render(const fs::path& scenes, const Picture& p, const fs::path& out) {
     const std::string in = "+I" + (scenes / p.scene).string(), lib = "+L" + scenes.string();
     const std::string o = "+O" + out.string(), view = "Declare=View=" + std::to_string(p.view);
     const std::string aspect = "Declare=Aspect=" + std::to_string(double(p.frameWidth) / p.frameHeight);
-    const char* argv[] = {"povray", in.c_str(), lib.c_str(), o.c_str(), w.c_str(), h.c_str(), "+UA", "+FN8",
+    const char* argv[] = {"povray", in.c_str(), lib.c_str(), o.c_str(), w.c_str(), h.c_str(), p.additive ? "-UA" : "+UA", "+FN8",
                           "+A0.2", "+AM2", "+R2", "+J0.5", "-D", "-V", "-GA", "+WT1", view.c_str(),
                           aspect.c_str(), nullptr};
     // POV-Ray writes beside its output; its chatter goes to a log kept on
@@ -127,7 +236,7 @@ Rgba8 toRgba(cairo_surface_t* s) {
 struct Box {
     int x = 0, y = 0, w = 0, h = 0;
 };
-Box objectBox(cairo_surface_t* s, int margin) {
+Box objectBox(cairo_surface_t* s, int margin, bool additive) {
     cairo_surface_flush(s);
     const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
     const int stride = cairo_image_surface_get_stride(s);
@@ -136,7 +245,7 @@ Box objectBox(cairo_surface_t* s, int margin) {
     for (int y = 0; y < h; ++y) {
         const uint32_t* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * stride);
         for (int x = 0; x < w; ++x)
-            if (row[x] >> 24) {
+            if (additive ? ((row[x] >> 16 & 255) > 1 || (row[x] >> 8 & 255) > 1 || (row[x] & 255) > 1) : (row[x] >> 24)) {
                 x0 = std::min(x0, x), x1 = std::max(x1, x);
                 y0 = std::min(y0, y), y1 = std::max(y1, y);
             }
@@ -155,6 +264,38 @@ Surface resample(cairo_surface_t* src, const Box& box, double factor, int w, int
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BEST);
     cairo_paint(cr);
     cairo_destroy(cr);
+    return out;
+}
+
+// The light an opaque render on black adds, a channel's byte over 255.
+Light lightOf(cairo_surface_t* s) {
+    cairo_surface_flush(s);
+    Light light(cairo_image_surface_get_width(s), cairo_image_surface_get_height(s));
+    const int stride = cairo_image_surface_get_stride(s);
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    for (int y = 0; y < light.height(); ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * stride);
+        for (int x = 0; x < light.width(); ++x)
+            light.at(x, y) = Rgb((row[x] >> 16 & 255) / 255.0f, (row[x] >> 8 & 255) / 255.0f, (row[x] & 255) / 255.0f);
+    }
+    return light;
+}
+
+// Light as a picture: its colour, light dimmer than 1 / fade fading out.
+Surface glowOf(const Light& light, float fade) {
+    Surface out = makeSurface(light.width(), light.height());
+    unsigned char* data = cairo_image_surface_get_data(out.get());
+    const int stride = cairo_image_surface_get_stride(out.get());
+    for (int y = 0; y < light.height(); ++y) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(data + size_t(y) * stride);
+        for (int x = 0; x < light.width(); ++x) {
+            const Rgb c = light.at(x, y);
+            const float a = std::min(1.0f, c.max() * fade);
+            auto byte = [a](float v) { return uint32_t(std::lround(std::min(1.0f, v) * a * 255)); };
+            row[x] = uint32_t(std::lround(a * 255)) << 24 | byte(c.r) << 16 | byte(c.g) << 8 | byte(c.b);
+        }
+    }
+    cairo_surface_mark_dirty(out.get());
     return out;
 }
 
@@ -180,7 +321,7 @@ Made make(const fs::path& scenes, const fs::path& work, const Picture& p) {
         return made;
     }
     // An even box, so that the plain picture is exactly half the hd one.
-    Box box = objectBox(frame.get(), std::max(p.frameWidth, p.frameHeight) / 100 + 4);
+    Box box = objectBox(frame.get(), std::max(p.frameWidth, p.frameHeight) / 100 + 4, p.additive);
     if (box.w <= 0) {
         std::fprintf(stderr, "gen_solids: %s shows nothing\n", p.name);
         return made;
@@ -193,9 +334,17 @@ Made make(const fs::path& scenes, const fs::path& work, const Picture& p) {
     box.h += box.h & 1;
     made.hd = resample(frame.get(), box, 1.0, box.w, box.h);
     const Box all{0, 0, box.w, box.h};
-    Surface plain = resample(made.hd.get(), all, 0.5, box.w / 2, box.h / 2);
-    made.files.emplace_back(withSuffix(p.name, "-hd"), encodePng(toRgba(made.hd.get()), 6));
-    made.files.emplace_back(p.name, encodePng(toRgba(plain.get()), 6));
+    if (p.additive) {
+        const Light light = lightOf(made.hd.get());
+        const uint32_t seed = uint32_t(std::hash<std::string>{}(p.name));
+        made.files.emplace_back(withSuffix(p.name, "-hd"), encodePng(encodeAdditive(light, seed), 6));
+        made.files.emplace_back(p.name, encodePng(encodeAdditive(light.half(), seed + 1), 6));
+        made.hd = glowOf(light, 8);
+    } else {
+        Surface plain = resample(made.hd.get(), all, 0.5, box.w / 2, box.h / 2);
+        made.files.emplace_back(withSuffix(p.name, "-hd"), encodePng(toRgba(made.hd.get()), 6));
+        made.files.emplace_back(p.name, encodePng(toRgba(plain.get()), 6));
+    }
     // Icons: the object fitted into the square with a small clear border.
     for (int scale : {1, 2}) {
         const int side = kIconSize * scale, inner = side - 4 * scale;
@@ -229,25 +378,44 @@ Surface loadPhoto(const fs::path& path) {
     return s;
 }
 
+// What an additive bundle picture adds, as a surface to add; null when
+// unreadable.
+Surface additivePicture(const fs::path& path) {
+    gfx::DecodeResult r = gfx::decodeImageFile(path.string(), false);
+    if (!r) return Surface(nullptr, cairo_surface_destroy);
+    const gfx::Image& img = *r.image;
+    Rgba8 encoded{img.width(), img.height(), {}};
+    encoded.pixels.resize(size_t(img.width()) * img.height() * 4);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            std::copy_n(img.pixel(x, y), 4, &encoded.pixels[(size_t(y) * img.width() + x) * 4]);
+    // Opaque wherever it adds light: the sheet adds it to the photo.
+    return glowOf(decodeAdditive(encoded), 1e9f);
+}
+
 // Each object over each photo as the export draws it: a 375 x 500 point view
-// at two pixels a point, the photo filling it, the object's hd picture at its
+// at kSheetPixelsPerPoint pixels a point, kSheetColumns objects a row, each
+// over every photo in turn, the photo filling it, the object's hd picture at its
 // recipe scale with a pixel of the picture to a point of the view, standing
 // a little below the middle.
 int writeSheet(const std::string& out, const std::vector<Made>& made, const std::vector<const Picture*>& todo,
                const std::vector<Surface>& photos) {
-    const int cellW = 750, cellH = 1000, gap = 8;
-    const int columns = int(made.size()), rows = int(photos.size());
+    const int cellW = 375 * kSheetPixelsPerPoint, cellH = 500 * kSheetPixelsPerPoint, gap = 8;
+    const int count = int(made.size()), columns = std::min(count, kSheetColumns);
+    const int groups = (count + columns - 1) / columns, rows = groups * int(photos.size());
     Surface sheet = makeSurface(columns * (cellW + gap) + gap, rows * (cellH + gap) + gap);
     cairo_t* cr = cairo_create(sheet.get());
     cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
     cairo_paint(cr);
     for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < columns; ++c) {
+        for (int column = 0; column < columns; ++column) {
+            const int c = r / int(photos.size()) * columns + column;
+            if (c >= count) break;
             cairo_save(cr);
-            cairo_translate(cr, gap + c * (cellW + gap), gap + r * (cellH + gap));
+            cairo_translate(cr, gap + column * (cellW + gap), gap + r * (cellH + gap));
             cairo_rectangle(cr, 0, 0, cellW, cellH);
             cairo_clip(cr);
-            cairo_surface_t* photo = photos[size_t(r)].get();
+            cairo_surface_t* photo = photos[size_t(r) % photos.size()].get();
             const double pw = cairo_image_surface_get_width(photo), ph = cairo_image_surface_get_height(photo);
             const double fit = std::max(cellW / pw, cellH / ph);
             cairo_save(cr);
@@ -257,10 +425,12 @@ int writeSheet(const std::string& out, const std::vector<Made>& made, const std:
             cairo_paint(cr);
             cairo_restore(cr);
             if (cairo_surface_t* hd = made[size_t(c)].hd.get()) {
-                const double f = 2.0 * todo[size_t(c)]->scale;
+                const double f = kSheetPixelsPerPoint * todo[size_t(c)]->scale;
                 const double w = cairo_image_surface_get_width(hd) * f, h = cairo_image_surface_get_height(hd) * f;
                 cairo_translate(cr, (cellW - w) / 2, cellH * 0.62 - h / 2);
                 cairo_scale(cr, f, f);
+                // Additive pictures add their light to the photo.
+                if (todo[size_t(c)]->additive) cairo_set_operator(cr, CAIRO_OPERATOR_ADD);
                 cairo_set_source_surface(cr, hd, 0, 0);
                 cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BEST);
                 cairo_paint(cr);
@@ -273,7 +443,7 @@ int writeSheet(const std::string& out, const std::vector<Made>& made, const std:
         std::fprintf(stderr, "gen_solids: cannot write %s\n", out.c_str());
         return 1;
     }
-    std::printf("contact sheet %s: %d objects over %d photos\n", out.c_str(), columns, rows);
+    std::printf("contact sheet %s: %d objects over %zu photos\n", out.c_str(), count, photos.size());
     return 0;
 }
 
@@ -328,8 +498,11 @@ int main(int argc, char** argv) {
         // The sheet shows the pictures the bundle holds.
         for (size_t i = 0; i < todo.size(); ++i) {
             const fs::path hd = fs::path(bundle) / withSuffix(todo[i]->name, "-hd");
-            made[i].hd.reset(cairo_image_surface_create_from_png(hd.c_str()));
-            if (cairo_surface_status(made[i].hd.get()) != CAIRO_STATUS_SUCCESS) {
+            if (todo[i]->additive)
+                made[i].hd = additivePicture(hd);
+            else
+                made[i].hd.reset(cairo_image_surface_create_from_png(hd.c_str()));
+            if (!made[i].hd || cairo_surface_status(made[i].hd.get()) != CAIRO_STATUS_SUCCESS) {
                 std::fprintf(stderr, "gen_solids: cannot read %s\n", hd.c_str());
                 return 1;
             }
