@@ -67,17 +67,26 @@ void aroundSegment(const Frame& f, float ax, float ay, float bx, float by, float
 
 struct Puff {
     float x, y, r;
+    float weight = 1;
+    float z = 0;  // depth of its centre towards the viewer
 };
 
-// Density of soft spheres seen through: thickness of each, softly joined.
-float puffDensity(const std::vector<Puff>& puffs, float u, float v) {
-    float sum = 0;
-    for (const Puff& p : puffs) {
-        const float dx = u - p.x, dy = v - p.y;
-        const float q = 1 - (dx * dx + dy * dy) / (p.r * p.r);
-        if (q > 0) sum += std::sqrt(q) * q;
+// Puffs on puffs: smaller billows bulging from each puff's front, `levels`
+// times over.
+void addBillows(std::vector<Puff>& puffs, Rng& rng, int levels, int perPuff = 3) {
+    size_t from = 0;
+    for (int level = 0; level < levels; ++level) {
+        const size_t to = puffs.size();
+        for (size_t i = from; i < to; ++i)
+            for (int k = 0; k < perPuff; ++k) {
+                const Puff p = puffs[i];
+                const float a = rng.range(0, 2 * kPi), d = p.r * rng.range(0.3f, 0.8f);
+                const float r = p.r * rng.range(0.35f, 0.55f);
+                puffs.push_back({p.x + std::cos(a) * d, p.y + std::sin(a) * d, r, p.weight * 0.5f,
+                                 p.z + std::sqrt(p.r * p.r - d * d) * 0.75f - r * 0.5f});
+            }
+        from = to;
     }
-    return sum;
 }
 
 struct SmokeLight {
@@ -85,38 +94,62 @@ struct SmokeLight {
     Rgb sun{1.0f, 0.97f, 0.9f};
     Rgb sky{0.5f, 0.53f, 0.6f};
     float thickness = 3.0f;  // optical depth across a unit of full density
-    float sunX = -0.55f, sunY = 0.83f;
+    float sunX = -0.45f, sunY = 0.89f;
+    float relief = 1.0f;     // how strongly the billows' relief catches the sun
 };
 
-// Shades a density field lit from the sun's side: light is attenuated by
-// the smoke between a point and the sun (self-shadowing), the rest is the
-// sky's ambient; `glow` adds light from within (fire under the smoke).
+// The density image sampled between pixels; 0 outside.
+float sampleDensity(const Frame& f, const std::vector<float>& d, float px, float py) {
+    if (px < 0 || py < 0 || px >= float(f.w - 1) || py >= float(f.h - 1)) return 0;
+    const int ix = int(px), iy = int(py);
+    const float fx = px - float(ix), fy = py - float(iy);
+    const float* row = &d[size_t(iy) * size_t(f.w) + size_t(ix)];
+    const float top = row[0] + (row[1] - row[0]) * fx;
+    const float bottom = row[f.w] + (row[f.w + 1] - row[f.w]) * fx;
+    return top + (bottom - top) * fy;
+}
+
+// Shades a density field lit from above on the sun's side. Sunlight is
+// attenuated by the smoke between a point and the sun (self-shadowing, with
+// a little light scattered on through it), sky light by the smoke above it;
+// thick cores see less of either. The billows' relief (the density's slope)
+// turns towards or away from the sun, and thin edges glow a little where
+// light passes through. `glow` adds light from within (fire under smoke).
 template <class Glow>
-Matter shadeSmoke(const Frame& f, const std::vector<float>& density, const SmokeLight& sl, Glow glow) {
+Matter shadeSmoke(const Frame& f, const std::vector<float>& density, const SmokeLight& sl, Glow glow,
+                  const std::vector<float>* height = nullptr) {
     Matter m(f.w, f.h);
-    const float stepPx = std::max(1.0f, f.s / 40.0f);
+    const float stepPx = std::max(1.0f, f.s / 48.0f);
     const float stepUnits = stepPx / f.s;
-    const int steps = 28;
+    const float norm = std::hypot(sl.sunX, sl.sunY);
+    const float sx = sl.sunX / norm, sy = sl.sunY / norm;
+    const float lz = 0.7f, ln = std::sqrt(1 + lz * lz);
+    const float g = std::max(2.0f, f.s / 64.0f);
     f.each([&](int x, int y, float u, float v) {
         const float d = density[size_t(y) * size_t(f.w) + size_t(x)];
         if (d <= 0.002f) return;
-        float tau = 0;
-        float px = float(x), py = float(y);
-        for (int i = 0; i < steps; ++i) {
-            px += sl.sunX * stepPx, py -= sl.sunY * stepPx;
-            const int ix = int(px), iy = int(py);
-            if (ix < 0 || iy < 0 || ix >= f.w || iy >= f.h) break;
-            tau += std::min(density[size_t(iy) * size_t(f.w) + size_t(ix)], 1.5f) * stepUnits * sl.thickness * 0.25f;
+        const float jitter = float(hash3(uint32_t(x), uint32_t(y), 7u) & 1023u) / 1024.0f;
+        float tauSun = 0, tauSky = 0;
+        for (int i = 0; i < 32; ++i) {
+            const float k = (float(i) + jitter) * stepPx;
+            tauSun += std::min(sampleDensity(f, density, float(x) + sx * k, float(y) - sy * k), 1.6f);
         }
-        const float sunlit = std::exp(-tau);
-        // Billows facing the sun catch more of it: the density falls towards it.
-        const int fx = std::clamp(x + int(sl.sunX * stepPx * 1.5f), 0, f.w - 1);
-        const int fy = std::clamp(y - int(sl.sunY * stepPx * 1.5f), 0, f.h - 1);
-        const float facing = clamp01((d - density[size_t(fy) * size_t(f.w) + size_t(fx)]) * 2.5f + 0.5f);
-        // Thin edges let light through and glow a little (forward scattering).
-        const float edge = std::exp(-d * 2.5f) * 0.25f;
-        // Sky light reaches the inside less than the surface.
-        Rgb lit = sl.sun * (sunlit * (0.45f + 0.9f * facing) + edge) + sl.sky * (0.4f + 0.25f * sunlit + 0.15f * facing);
+        for (int i = 0; i < 12; ++i) {
+            const float k = (float(i) + jitter) * stepPx * 2.5f;
+            tauSky += std::min(sampleDensity(f, density, float(x), float(y) - k), 1.6f) * 2.5f;
+        }
+        tauSun *= stepUnits * sl.thickness * 0.3f, tauSky *= stepUnits * sl.thickness * 0.3f;
+        const float direct = std::exp(-tauSun) + 0.3f * std::exp(-tauSun * 0.2f);
+        // Relief: the billows' surface, or where there is none the density's slope.
+        const std::vector<float>& field = height ? *height : density;
+        const float k = height ? sl.relief * f.s / (2 * g) : sl.relief * 2.0f;
+        const float nx = -k * (sampleDensity(f, field, float(x) + g, float(y)) - sampleDensity(f, field, float(x) - g, float(y)));
+        const float ny = -k * (sampleDensity(f, field, float(x), float(y) - g) - sampleDensity(f, field, float(x), float(y) + g));
+        const float facing = std::max(0.0f, (nx * sx + ny * sy + lz) / (std::sqrt(nx * nx + ny * ny + 1) * ln));
+        const float edge = std::exp(-d * 3.0f) * 0.3f * std::exp(-tauSun * 0.5f);
+        const float core = std::exp(-d * 0.9f);
+        Rgb lit = sl.sun * (direct * (0.25f + 0.85f * facing) + edge) +
+                  sl.sky * ((0.2f + 0.45f * std::exp(-tauSky)) * (0.45f + 0.55f * core) + 0.1f * facing);
         lit = lit * sl.albedo + glow(u, v, d);
         const float a = (1 - std::exp(-d * sl.thickness)) * f.window(x, y);
         m.at(x, y) = {Rgb(std::min(lit.r, 1.0f), std::min(lit.g, 1.0f), std::min(lit.b, 1.0f)) * a, a};
@@ -124,34 +157,82 @@ Matter shadeSmoke(const Frame& f, const std::vector<float>& density, const Smoke
     return m;
 }
 
-std::vector<float> cloudDensity(const Frame& f, const Noise& n, const std::vector<Puff>& puffs, float detail,
-                                float turb, float erode) {
-    std::vector<float> d(size_t(f.w) * size_t(f.h));
+// How a cloud's density is carved from its puffs.
+struct CloudShape {
+    float detail = 2.6f;  // billows per unit
+    float turb = 0.5f;    // how deep they carve
+    float erode = 0.18f;  // density taken off everywhere
+    float warp = 0.6f;    // how far the outline is pushed, in billows
+    float wisps = 0.9f;   // streaks in the thin parts
+    float grain = 0;      // fine speckle of dust
+    float saturate = 1.6f; // how soon overlapping puffs are opaque
+    float z = 0.5f;
+};
+
+// The puffs' density and the height of their front surface, splatted; then
+// read through coordinates pushed about by fractal noise (domain warping)
+// and eroded most where the cloud is thin, so that its edges fray into
+// wisps. The surface height goes to `height` for the shading's relief.
+std::vector<float> cloudDensity(const Frame& f, const Noise& n, const std::vector<Puff>& puffs, const CloudShape& c,
+                                std::vector<float>* height = nullptr) {
+    const size_t size = size_t(f.w) * size_t(f.h);
+    std::vector<float> sum(size), front(size, -1.0f);
+    for (const Puff& p : puffs) {
+        const int x0 = std::max(0, int((p.x - p.r) * f.s + f.w * 0.5f)), x1 = std::min(f.w - 1, int((p.x + p.r) * f.s + f.w * 0.5f) + 1);
+        const int y0 = std::max(0, int(f.h * 0.5f - (p.y + p.r) * f.s)), y1 = std::min(f.h - 1, int(f.h * 0.5f - (p.y - p.r) * f.s) + 1);
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                const float dx = f.u(x) - p.x, dy = f.v(y) - p.y;
+                const float q = 1 - (dx * dx + dy * dy) / (p.r * p.r);
+                if (q <= 0) continue;
+                const size_t i = size_t(y) * size_t(f.w) + size_t(x);
+                sum[i] += p.weight * std::sqrt(q) * q;
+                front[i] = std::max(front[i], p.z + p.r * std::sqrt(q));
+            }
+    }
+    std::vector<float> d(size);
+    if (height) height->assign(size, 0.0f);
+    const float reach = c.warp / c.detail, low = c.detail * 0.45f;
     f.each([&](int x, int y, float u, float v) {
-        const float shape = puffDensity(puffs, u, v);
-        if (shape <= 0) return;
-        const float b = n.billow(u * detail, v * detail, 0.5f, 6);
-        const float fine = n.fbm(u * detail * 3.1f, v * detail * 3.1f, 4.2f, 3);
-        const float val = shape * (0.4f + turb * (b - 0.4f) * 2.4f) + 0.2f * fine * std::min(shape, 1.0f) - erode;
-        d[size_t(y) * size_t(f.w) + size_t(x)] = std::max(val, 0.0f) * 1.4f;
+        const float qx = n.fbm(u * low, v * low, c.z + 11.3f, 4);
+        const float qy = n.fbm(u * low + 5.2f, v * low + 1.3f, c.z + 3.7f, 4);
+        const float px = float(x) + reach * qx * f.s, py = float(y) - reach * qy * f.s;
+        const float raw = sampleDensity(f, sum, px, py);
+        if (raw <= 0) return;
+        // Saturates inside, where many puffs overlap; soft at the outline.
+        const float shape = 1 - std::exp(-raw * c.saturate);
+        const float wu = u + reach * qx, wv = v + reach * qy;
+        const float mid = n.fbm(wu * c.detail, wv * c.detail, c.z, 5);
+        const float carve = c.erode + c.turb * 0.5f * (0.6f - mid);
+        float val = (shape - carve) / std::max(1 - carve, 0.25f);
+        if (val <= 0) return;
+        val = std::pow(val, 1.3f) * (0.8f + 0.35f * mid);
+        const float thin = 1 - smooth(0.0f, 0.6f, val);
+        const float fine = n.fbm(wu * c.detail * 4.3f + 2.5f * qy, wv * c.detail * 4.3f, c.z + 7.1f, 4);
+        val *= std::max(0.0f, 1 + (thin * c.wisps + 0.2f) * fine);
+        if (c.grain > 0) val *= 1 + c.grain * n(u * f.s / 1.6f, v * f.s / 1.6f, c.z + 40.0f);
+        const size_t i = size_t(y) * size_t(f.w) + size_t(x);
+        d[i] = std::max(val, 0.0f) * 1.4f;
+        if (height) (*height)[i] = std::max(sampleDensity(f, front, px, py), 0.0f) + 0.015f * mid + 0.006f * fine;
     });
     return d;
 }
 
-// A rising plume: puffs along a leaning path, growing with height.
-std::vector<Puff> plume(const Frame& f, const Look& l, Rng& rng) {
+// A rising column: puffs along a meandering centre line that leans with the
+// wind, widening and thinning as they rise until the top breaks up.
+std::vector<Puff> plume(const Frame& f, const Look& l, Rng& rng, const Noise& n) {
     std::vector<Puff> puffs;
-    const float bottom = -f.ey * 0.8f, top = f.ey * (0.85f * l.size);
-    const int count = 26;
-    float x = 0;
+    const float rTop = 0.4f * f.ex;
+    const float bottom = -f.ey * 0.84f, top = std::min(f.ey * 0.9f * l.size, f.ey * 0.95f - rTop);
+    const int count = 80;
     for (int i = 0; i < count; ++i) {
-        const float t = float(i) / float(count - 1);
+        const float t = (float(i) + rng.uniform()) / float(count);
         const float y = bottom + (top - bottom) * t;
-        x += rng.range(-0.05f, 0.05f) + l.spread * 0.03f;
-        const float r = (0.16f + 0.34f * std::pow(t, 0.8f)) * std::min(f.ex, 1.3f) * rng.range(0.8f, 1.15f);
-        puffs.push_back({x * f.ex * 0.6f, std::min(y, top - r * 0.8f), r});
-        if (rng.uniform() < 0.6f)
-            puffs.push_back({x * f.ex * 0.6f + rng.range(-r, r) * 0.7f, y + rng.range(-r, r) * 0.3f, r * 0.6f});
+        const float r = (0.06f + 0.3f * std::pow(t, 0.8f)) * f.ex * rng.range(0.75f, 1.1f);
+        const float centre = l.spread * 0.45f * f.ex * std::pow(t, 1.6f) + 0.16f * f.ex * t * n(t * 2.2f, 0.5f, 9.1f);
+        const float x = centre + rng.normal() * r * 0.3f;
+        const float room = f.ex * 0.94f - r;
+        puffs.push_back({std::clamp(x, -room, room), y, r, 1.0f - 0.6f * t});
     }
     return puffs;
 }
@@ -162,50 +243,79 @@ Rendered smoke(const Picture& p) {
     Noise n(l.seed);
     Rng rng(l.seed);
     std::vector<Puff> puffs;
+    CloudShape c;
+    c.turb = l.turb;
     if (l.variant == 1) {  // a burst of smoke from a hit: a ball with a skirt
-        for (int i = 0; i < 30; ++i) {
+        for (int i = 0; i < 34; ++i) {
             const float a = rng.range(0, 2 * kPi), r = rng.range(0.0f, 0.45f) * l.size;
-            puffs.push_back({std::cos(a) * r, std::sin(a) * r * 0.8f - 0.05f, rng.range(0.25f, 0.42f) * l.size});
+            puffs.push_back({std::cos(a) * r, std::sin(a) * r * 0.8f - 0.05f, rng.range(0.22f, 0.4f) * l.size,
+                             1.0f - 0.5f * r});
         }
+        c.detail = 2.4f;
     } else {
-        puffs = plume(f, l, rng);
+        puffs = plume(f, l, rng, n);
+        c.detail = 3.2f;
     }
+    addBillows(puffs, rng, 2);
     SmokeLight sl;
     sl.albedo = l.color;
     sl.thickness = 2.5f + 2.0f * l.smoke;
     const Rgb glowColor = l.second;
     const bool glowing = l.gain > 0 && l.variant == 1;
-    const auto d = cloudDensity(f, n, puffs, 2.6f, l.turb, 0.18f);
+    std::vector<float> height;
+    const auto d = cloudDensity(f, n, puffs, c, &height);
     Rendered out;
-    out.matter = shadeSmoke(f, d, sl, [&](float u, float v, float) {
-        if (!glowing) return Rgb();
-        return glowColor * (l.gain * std::exp(-(u * u + (v + 0.1f) * (v + 0.1f)) * 6.0f));
-    });
+    out.matter = shadeSmoke(
+        f, d, sl,
+        [&](float u, float v, float dens) {
+            if (!glowing) return Rgb();
+            return glowColor * (l.gain * std::exp(-(u * u + (v + 0.1f) * (v + 0.1f)) * 6.0f) * std::exp(-dens * 0.3f));
+        },
+        &height);
     return out;
 }
 
+// A dust cloud: low, wide, diffuse billows rolling along the ground, lit by
+// a high sun, grainy where thin.
 Rendered dust(const Picture& p) {
     const Frame f(p);
     const Look& l = p.look;
     Noise n(l.seed);
     Rng rng(l.seed);
     std::vector<Puff> puffs;
-    const float ground = -f.ey * 0.62f;
-    for (int i = 0; i < 44; ++i) {
-        const float x = rng.range(-0.85f, 0.85f) * f.ex * l.spread;
-        const float edge = 1 - std::fabs(x) / (f.ex * 0.9f);
-        const float r = rng.range(0.18f, 0.4f) * (0.45f + 0.55f * edge) * l.size;
-        puffs.push_back({x, ground + r * rng.range(0.35f, 0.9f) * (0.6f + 0.8f * edge), r});
+    const float ground = -f.ey * 0.72f;
+    // Rolling billows along the ground, tallest in the middle, each lifting
+    // a few smaller ones.
+    const int rolls = 12;
+    for (int i = 0; i < rolls; ++i) {
+        const float x = (float(i) + rng.range(0.2f, 0.8f)) / float(rolls) * 2 - 1;
+        const float middle = 1 - x * x;
+        const float r = (0.22f + 0.3f * middle) * rng.range(0.75f, 1.2f) * l.size;
+        const float cx = x * f.ex * 0.78f * std::min(l.spread, 1.0f);
+        puffs.push_back({cx, ground + r * 0.35f, r, 0.5f, 0});
+        for (int k = 0; k < 3; ++k) {
+            const float rr = r * rng.range(0.45f, 0.7f);
+            puffs.push_back({cx + rng.range(-0.6f, 0.6f) * r, std::min(ground + r * rng.range(0.6f, 1.2f), f.ey * 0.9f - rr),
+                             rr, 0.35f, r * 0.3f});
+        }
     }
+    addBillows(puffs, rng, 2);
+    CloudShape c;
+    c.detail = 2.8f, c.turb = l.turb * 0.6f, c.erode = 0.06f, c.warp = 0.9f, c.wisps = 1.3f, c.grain = 0.2f;
+    c.saturate = 0.9f;
     SmokeLight sl;
     sl.albedo = l.color;
-    sl.sunX = l.variant ? 0.5f : -0.5f, sl.sunY = 0.86f;
+    sl.sunX = l.variant ? 0.4f : -0.4f, sl.sunY = 0.92f;
     sl.sun = Rgb(1.05f, 0.98f, 0.86f);
-    sl.sky = Rgb(0.42f, 0.42f, 0.45f);
-    sl.thickness = 2.2f;
-    const auto d = cloudDensity(f, n, puffs, 3.2f, l.turb, 0.2f);
+    sl.sky = Rgb(0.46f, 0.46f, 0.48f);
+    sl.thickness = 1.5f;
+    sl.relief = 0.6f;
+    std::vector<float> height;
+    auto d = cloudDensity(f, n, puffs, c, &height);
+    // Thinner towards the ground line, where the dust settles out of sight.
+    f.each([&](int x, int y, float, float v) { d[size_t(y) * size_t(f.w) + size_t(x)] *= smooth(-f.ey * 0.95f, ground, v); });
     Rendered out;
-    out.matter = shadeSmoke(f, d, sl, [](float, float, float) { return Rgb(); });
+    out.matter = shadeSmoke(f, d, sl, [](float, float, float) { return Rgb(); }, &height);
     return out;
 }
 
@@ -229,16 +339,19 @@ Rendered smokeTrail(const Picture& p) {
     Noise n(l.seed);
     Rng rng(l.seed);
     std::vector<Puff> puffs;
-    for (int i = 0; i < 60; ++i) {
-        const float t = float(i) / 59.0f;  // 0 at the head (right), 1 at the old end
+    for (int i = 0; i < 90; ++i) {
+        const float t = float(i) / 89.0f;  // 0 at the head (right), 1 at the old end
         const float x = f.ex * (0.85f - 1.7f * t);
         const float y = -0.15f * f.ey + 0.25f * std::sin(t * 2.4f) * f.ey * 0.6f;
-        puffs.push_back({x, y + rng.range(-0.03f, 0.03f) * (1 + 4 * t), (0.05f + 0.3f * t) * rng.range(0.8f, 1.2f)});
+        const float r = (0.04f + 0.3f * t) * rng.range(0.8f, 1.2f);
+        puffs.push_back({x, y + rng.range(-0.03f, 0.03f) * (1 + 4 * t), r, 1.2f - 0.7f * t});
     }
+    CloudShape c;
+    c.detail = 4.0f, c.turb = l.turb, c.erode = 0.15f;
     SmokeLight sl;
     sl.albedo = l.color;
     sl.thickness = 2.0f;
-    const auto d = cloudDensity(f, n, puffs, 4.0f, l.turb, 0.15f);
+    const auto d = cloudDensity(f, n, puffs, c);
     Rendered out;
     out.matter = shadeSmoke(f, d, sl, [](float, float, float) { return Rgb(); });
     return out;
@@ -375,7 +488,9 @@ Rendered explosion(const Picture& p) {
         const float a = rng.range(0, 2 * kPi), r = R * std::sqrt(rng.uniform()) * 0.85f;
         puffs.push_back({std::cos(a) * r * 1.1f, cy + std::sin(a) * r * 0.85f + R * 0.12f, R * rng.range(0.3f, 0.5f)});
     }
-    const auto density = cloudDensity(f, n, puffs, 2.4f / l.size, l.turb, 0.2f);
+    CloudShape c;
+    c.detail = 2.4f / l.size, c.turb = l.turb, c.erode = 0.2f;
+    const auto density = cloudDensity(f, n, puffs, c);
     SmokeLight sl;
     sl.albedo = l.color;
     sl.thickness = 3.0f + l.smoke * 2;
@@ -446,7 +561,9 @@ Rendered nuclear(const Picture& p) {
         const float x = rng.range(-0.9f, 0.9f) * f.ex;
         puffs.push_back({x, ground + 0.02f, 0.06f + 0.1f * (1 - std::fabs(x) / f.ex)});
     }
-    const auto density = cloudDensity(f, n, puffs, 3.4f, l.turb, 0.16f);
+    CloudShape c;
+    c.detail = 3.4f, c.turb = l.turb, c.erode = 0.16f;
+    const auto density = cloudDensity(f, n, puffs, c);
     SmokeLight sl;
     sl.albedo = l.color;
     sl.thickness = 3.2f;
