@@ -390,7 +390,7 @@ Rendered flame(const Picture& p) {
         const float t = l.count == 1 ? 0.0f : float(i) / float(l.count - 1) * 2 - 1;
         const float centre = 1 - std::fabs(t);
         tongues.push_back({t * halfWidth * 0.75f + rng.range(-0.05f, 0.05f),
-                           1.7f * halfWidth / std::sqrt(float(l.count)) * rng.range(0.9f, 1.3f),
+                           2.1f * halfWidth / std::sqrt(float(l.count)) * rng.range(0.9f, 1.3f),
                            (0.55f + 0.45f * centre) * rng.range(0.8f, 1.05f)});
     }
     Rendered out;
@@ -408,13 +408,16 @@ Rendered flame(const Picture& p) {
         for (const Tongue& g : tongues) {
             const float tt = rise / g.h;
             if (tt >= 1) continue;
-            const float width = g.w * std::sqrt(clamp01(tt * 3.5f + 0.2f)) * std::pow(1 - tt, 0.85f);
+            const float width = g.w * (0.7f + 0.3f * smooth(0.0f, 0.2f, tt)) * std::pow(1 - tt, 0.9f);
             env = std::max(env, 1 - std::fabs(uw - g.x) / std::max(width, 1e-3f));
         }
+        // The bed of flame the tongues rise from.
+        env = std::max(env, (1 - std::fabs(uw) / (halfWidth * 1.05f + 0.05f)) * smooth(0.4f, 0.05f, rise));
         const float stretch = t * 3.2f - 1.1f * t * t;
-        const float detail = m.fbm(uw * 3.2f, stretch * 2.2f, 1.7f, 5);
-        const float fine = m.fbm(uw * 9.0f, stretch * 6.0f, 5.1f, 3);
-        const float d = env * 1.2f + 0.75f * l.turb * detail + 0.2f * fine * rise - 0.3f - 0.15f * rise +
+        // Stretched along the rise: tongues and the licks within them.
+        const float detail = m.fbm(uw * 4.2f, stretch * 1.4f, 1.7f, 5);
+        const float fine = m.fbm(uw * 12.0f, stretch * 3.6f, 5.1f, 3);
+        const float d = env * 1.2f + 0.75f * l.turb * detail + (0.12f + 0.3f * rise) * fine - 0.3f - 0.15f * rise +
                         (t < 0 ? t * 8 : 0);
         if (l.smoke > 0 && t > 0.35f) {
             const float spread = halfWidth * (0.2f + 0.3f * t);
@@ -423,11 +426,12 @@ Rendered flame(const Picture& p) {
             soot[size_t(y) * size_t(f.w) + size_t(x)] = s * l.smoke;
         }
         if (d <= 0) return;
-        const float dens = smooth(0.0f, 0.45f, d);
-        const float heat = clamp01(d * 1.35f) * (1 - 0.45f * clamp01(rise));
-        Rgb e = flameLight(heat, plasma) * (dens * l.gain);
-        const float core = smooth(0.55f, 1.0f, heat) * (1 - clamp01(rise * 1.5f));
-        e += Rgb(1.0f, 0.92f, 0.75f) * (core * 1.5f * l.gain);
+        const float dens = smooth(0.0f, 0.22f, d);
+        // Hottest low in the middle of the flame, cooling to red at the tips.
+        const float heat = clamp01(d * 1.15f) * (1 - 0.45f * clamp01(rise));
+        Rgb e = flameLight(heat, plasma) * (dens * 1.4f * l.gain);
+        const float core = smooth(0.7f, 1.0f, heat) * smooth(0.45f, 0.0f, rise);
+        e += Rgb(1.0f, 0.85f, 0.55f) * (core * 0.7f * l.gain);
         Paint paint = emissive(e);
         // Hot gas barely hides what is behind it.
         paint.a *= 0.92f;
