@@ -490,37 +490,55 @@ Rendered explosion(const Picture& p) {
     std::vector<Puff> puffs;
     for (int i = 0; i < 40; ++i) {
         const float a = rng.range(0, 2 * kPi), r = R * std::sqrt(rng.uniform()) * 0.85f;
-        puffs.push_back({std::cos(a) * r * 1.1f, cy + std::sin(a) * r * 0.85f + R * 0.12f, R * rng.range(0.3f, 0.5f)});
+        puffs.push_back({std::cos(a) * r * 1.1f, cy + std::sin(a) * r * 0.85f + R * 0.12f, R * rng.range(0.3f, 0.5f),
+                         0.8f, 0});
     }
+    addBillows(puffs, rng, 2);
     CloudShape c;
     c.detail = 2.4f / l.size, c.turb = l.turb, c.erode = 0.2f;
-    const auto density = cloudDensity(f, n, puffs, c);
+    std::vector<float> height;
+    const auto density = cloudDensity(f, n, puffs, c, &height);
     SmokeLight sl;
-    sl.albedo = l.color;
+    sl.albedo = l.color * 0.65f;
     sl.thickness = 3.0f + l.smoke * 2;
-    // The fireball: hot lobes inside the shell.
+    // The fireball: rolling lobes of flame, white-hot at the core, cooling
+    // outwards to red where the smoke takes over.
     std::vector<float> heat(size_t(f.w) * size_t(f.h));
     f.each([&](int x, int y, float u, float v) {
-        const float r = std::sqrt(u * u + (v - cy) * (v - cy)) / (R * l.spread * 1.6f);
+        const float r = std::sqrt(u * u + (v - cy) * (v - cy)) / std::min(R * l.spread * 1.6f, 0.55f);
         if (r > 1.4f) return;
-        const float lobes = m.billow(u * 2.6f / l.size, v * 2.6f / l.size, 1.3f, 6);
-        heat[size_t(y) * size_t(f.w) + size_t(x)] = clamp01((1.0f - r) * 1.5f + (lobes - 0.55f) * 1.4f);
+        const float wu = u + 0.12f * n.fbm(u * 3, v * 3, 4.1f, 3), wv = v + 0.12f * n.fbm(u * 3, v * 3, 8.3f, 3);
+        float lobes = 0, amp = 0.5f, norm = 0, bx = wu * 3.0f / l.size, by = wv * 3.0f / l.size, bz = 1.3f;
+        for (int o = 0; o < 5; ++o) {
+            lobes += amp * std::fabs(m(bx, by, bz));
+            norm += amp;
+            bx = bx * 2.03f + 5.3f, by = by * 2.03f + 1.9f, bz = bz * 2.03f + 3.1f;
+            amp *= 0.5f;
+        }
+        lobes = clamp01(lobes / norm * 2.6f);
+        heat[size_t(y) * size_t(f.w) + size_t(x)] = clamp01((1.0f - r) * 1.35f + (lobes - 0.5f) * 1.5f) * smooth(1.4f, 1.0f, r);
     });
-    const Matter smokeLayer = shadeSmoke(f, density, sl, [&](float u, float v, float) {
-        const float r2 = (u * u + (v - cy) * (v - cy)) / (R * R);
-        return Rgb(1.0f, 0.5f, 0.15f) * (0.9f * l.gain * std::exp(-r2 * 2.5f));
-    });
+    const Matter smokeLayer = shadeSmoke(
+        f, density, sl,
+        [&](float u, float v, float) {
+            const float r2 = (u * u + (v - cy) * (v - cy)) / (R * R);
+            return Rgb(1.0f, 0.45f, 0.12f) * (0.8f * l.gain * std::exp(-r2 * 2.5f));
+        },
+        &height);
     Rendered out;
     out.matter = Matter(f.w, f.h);
-    f.each([&](int x, int y, float, float) {
+    f.each([&](int x, int y, float u, float v) {
         const float h = heat[size_t(y) * size_t(f.w) + size_t(x)];
+        const Paint& smokePaint = smokeLayer.at(x, y);
         Paint fire;
         if (h > 0) {
-            Paint e = emissive(flameLight(h, false) * (smooth(0.0f, 0.3f, h) * l.gain * 1.2f) +
-                               Rgb(1.0f, 0.9f, 0.7f) * (smooth(0.7f, 1.0f, h) * l.gain));
-            fire = scaled(e, f.window(x, y));
+            const float r2 = (u * u + (v - cy) * (v - cy)) / (R * R * l.spread * l.spread);
+            Paint e = emissive(flameLight(h * 0.95f, false) * (smooth(0.05f, 0.35f, h) * l.gain * 1.3f) +
+                               Rgb(1.0f, 0.9f, 0.7f) * (smooth(0.8f, 1.0f, h) * std::exp(-r2 * 3) * l.gain * 0.8f));
+            // The cooler outer fire sinks into the smoke.
+            fire = scaled(e, f.window(x, y) * (1 - smokePaint.a * (1 - smooth(0.3f, 0.75f, h))));
         }
-        out.matter.at(x, y) = over(fire, smokeLayer.at(x, y));
+        out.matter.at(x, y) = over(fire, smokePaint);
     });
     // Debris: dark streaks flung out, some with glowing heads.
     for (int i = 0; i < l.count; ++i) {
@@ -528,15 +546,16 @@ Rendered explosion(const Picture& p) {
         const float r0 = R * rng.range(0.4f, 0.8f), r1 = R * rng.range(1.05f, 1.5f);
         const float ax = std::cos(a) * r0, ay = cy + std::sin(a) * r0;
         const float bx = std::cos(a) * r1, by = cy + std::sin(a) * r1;
-        const float width = rng.range(0.004f, 0.012f);
+        const float width = rng.range(0.003f, 0.008f);
         const bool hot = rng.uniform() < 0.5f;
         aroundSegment(f, ax, ay, bx, by, 0.05f, [&](int x, int y) {
             float t = 0;
             const float d = segmentDistance(f.u(x), f.v(y), ax, ay, bx, by, &t);
-            const float cover = gauss(d, width * (0.4f + t)) * t * 0.85f * f.window(x, y);
+            const float cover = gauss(d, width * (0.5f + 1.5f * (1 - t))) * t * 0.7f * f.window(x, y);
             if (cover < 0.002f) return;
             Paint streak{Rgb(0.05f, 0.04f, 0.035f) * cover, cover};
-            if (hot) streak = over(scaled(emissive(flameLight(0.5f + 0.5f * t, false) * 1.5f), cover * t), streak);
+            // A burning fragment at the head of its smoke trail.
+            if (hot) streak = over(scaled(emissive(flameLight(0.85f, false) * 2.0f), cover * gauss(1 - t, 0.12f)), streak);
             out.matter.at(x, y) = over(streak, out.matter.at(x, y));
         });
     }
