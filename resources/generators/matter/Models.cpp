@@ -346,14 +346,16 @@ Rendered smokeTrail(const Picture& p) {
         const float r = (0.04f + 0.3f * t) * rng.range(0.8f, 1.2f);
         puffs.push_back({x, y + rng.range(-0.03f, 0.03f) * (1 + 4 * t), r, 1.2f - 0.7f * t});
     }
+    addBillows(puffs, rng, 1);
     CloudShape c;
     c.detail = 4.0f, c.turb = l.turb, c.erode = 0.15f;
     SmokeLight sl;
     sl.albedo = l.color;
     sl.thickness = 2.0f;
-    const auto d = cloudDensity(f, n, puffs, c);
+    std::vector<float> height;
+    const auto d = cloudDensity(f, n, puffs, c, &height);
     Rendered out;
-    out.matter = shadeSmoke(f, d, sl, [](float, float, float) { return Rgb(); });
+    out.matter = shadeSmoke(f, d, sl, [](float, float, float) { return Rgb(); }, &height);
     return out;
 }
 
@@ -584,17 +586,22 @@ Rendered nuclear(const Picture& p) {
         const float x = rng.range(-0.9f, 0.9f) * f.ex;
         puffs.push_back({x, ground + 0.02f, 0.06f + 0.1f * (1 - std::fabs(x) / f.ex)});
     }
+    addBillows(puffs, rng, 1);
     CloudShape c;
     c.detail = 3.4f, c.turb = l.turb, c.erode = 0.16f;
-    const auto density = cloudDensity(f, n, puffs, c);
+    std::vector<float> height;
+    const auto density = cloudDensity(f, n, puffs, c, &height);
     SmokeLight sl;
     sl.albedo = l.color;
     sl.thickness = 3.2f;
-    const Matter cloud = shadeSmoke(f, density, sl, [&](float u, float v, float) {
-        const float below = std::exp(-std::pow((v - (capY - 0.08f)) / 0.12f, 2.0f)) * std::exp(-u * u * 3);
-        const float stemTop = std::exp(-std::pow((v - capY * 0.6f) / 0.25f, 2.0f)) * std::exp(-u * u * 40);
-        return l.second * (l.gain * (below * 1.4f + stemTop * 0.6f));
-    });
+    const Matter cloud = shadeSmoke(
+        f, density, sl,
+        [&](float u, float v, float) {
+            const float below = std::exp(-std::pow((v - (capY - 0.08f)) / 0.12f, 2.0f)) * std::exp(-u * u * 3);
+            const float stemTop = std::exp(-std::pow((v - capY * 0.6f) / 0.25f, 2.0f)) * std::exp(-u * u * 40);
+            return l.second * (l.gain * (below * 1.4f + stemTop * 0.6f));
+        },
+        &height);
     Rendered out;
     out.matter = Matter(f.w, f.h);
     f.each([&](int x, int y, float u, float v) {
@@ -1141,10 +1148,12 @@ Rendered fog(const Picture& p) {
     out.light = Light(f.w, f.h);
     f.each([&](int x, int y, float u, float v) {
         const float t = (v + f.ey) / (2 * f.ey);  // 0 at the bottom
-        const float bank = smooth(0.9f, 0.25f, t) * smooth(0.0f, 0.2f, t) * smooth(f.ex, f.ex * 0.35f, std::fabs(u)) *
-                           (0.6f + 0.4f * n.fbm(u * 0.6f, 3.1f, 0, 2));
-        const float cloud = clamp01(n.billow(u * 1.2f, v * 3.0f, 0.4f, 5) * 1.3f - 0.25f);
-        out.light.at(x, y) = l.color * (bank * cloud * l.gain * 0.35f * f.window(x, y));
+        // Densest low down, thinning softly upwards and towards the sides;
+        // only broad, gentle swells in it.
+        const float top = 0.8f + 0.12f * n.fbm(u * 0.5f, 1.7f, 0, 3);
+        const float bank = smooth(top, 0.2f, t) * smooth(0.0f, 0.18f, t) * smooth(f.ex * 0.98f, f.ex * 0.3f, std::fabs(u));
+        const float cloud = 0.8f + 0.2f * n.fbm(u * 0.9f, v * 2.2f, 0.4f, 3);
+        out.light.at(x, y) = l.color * (bank * cloud * l.gain * 0.45f * f.window(x, y));
     });
     return out;
 }
