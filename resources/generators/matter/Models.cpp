@@ -157,6 +157,28 @@ Matter shadeSmoke(const Frame& f, const std::vector<float>& density, const Smoke
     return m;
 }
 
+// Three box passes of `radius` pixels each way: close to a Gaussian.
+void soften(const Frame& f, std::vector<float>& d, int radius) {
+    std::vector<float> line(size_t(std::max(f.w, f.h)));
+    auto pass = [&](int count, int length, size_t stride, size_t step) {
+        for (int k = 0; k < count; ++k) {
+            float* p = &d[size_t(k) * stride];
+            for (int i = 0; i < length; ++i) line[size_t(i)] = p[size_t(i) * step];
+            float sum = 0;
+            for (int i = -radius; i <= radius; ++i) sum += line[size_t(std::clamp(i, 0, length - 1))];
+            const float inv = 1.0f / float(2 * radius + 1);
+            for (int i = 0; i < length; ++i) {
+                p[size_t(i) * step] = sum * inv;
+                sum += line[size_t(std::min(i + radius + 1, length - 1))] - line[size_t(std::max(i - radius, 0))];
+            }
+        }
+    };
+    for (int i = 0; i < 3; ++i) {
+        pass(f.h, f.w, size_t(f.w), 1);
+        pass(f.w, f.h, 1, size_t(f.w));
+    }
+}
+
 // How a cloud's density is carved from its puffs.
 struct CloudShape {
     float detail = 2.6f;  // billows per unit
@@ -186,7 +208,8 @@ std::vector<float> cloudDensity(const Frame& f, const Noise& n, const std::vecto
                 const float q = 1 - (dx * dx + dy * dy) / (p.r * p.r);
                 if (q <= 0) continue;
                 const size_t i = size_t(y) * size_t(f.w) + size_t(x);
-                sum[i] += p.weight * std::sqrt(q) * q;
+                // Seen through, a small puff is thinner than a large one.
+                sum[i] += p.weight * std::min(1.0f, p.r / 0.15f) * std::sqrt(q) * q;
                 front[i] = std::max(front[i], p.z + p.r * std::sqrt(q));
             }
     }
@@ -210,11 +233,16 @@ std::vector<float> cloudDensity(const Frame& f, const Noise& n, const std::vecto
         const float thin = 1 - smooth(0.0f, 0.6f, val);
         const float fine = n.fbm(wu * c.detail * 4.3f + 2.5f * qy, wv * c.detail * 4.3f, c.z + 7.1f, 4);
         val *= std::max(0.0f, 1 + (thin * c.wisps + 0.2f) * fine);
-        if (c.grain > 0) val *= 1 + c.grain * n(u * f.s / 1.6f, v * f.s / 1.6f, c.z + 40.0f);
         const size_t i = size_t(y) * size_t(f.w) + size_t(x);
         d[i] = std::max(val, 0.0f) * 1.4f;
         if (height) (*height)[i] = std::max(sampleDensity(f, front, px, py), 0.0f) + 0.015f * mid + 0.006f * fine;
     });
+    // Where the outline was drawn steep, no pixel-sharp rim.
+    soften(f, d, std::max(1, int(f.s / 128)));
+    if (c.grain > 0)
+        f.each([&](int x, int y, float u, float v) {
+            d[size_t(y) * size_t(f.w) + size_t(x)] *= 1 + c.grain * n(u * f.s / 1.6f, v * f.s / 1.6f, c.z + 40.0f);
+        });
     return d;
 }
 
