@@ -198,7 +198,10 @@ struct CloudShape {
 std::vector<float> cloudDensity(const Frame& f, const Noise& n, const std::vector<Puff>& puffs, const CloudShape& c,
                                 std::vector<float>* height = nullptr) {
     const size_t size = size_t(f.w) * size_t(f.h);
-    std::vector<float> sum(size), front(size, -1.0f);
+    // The front surface is a smooth maximum of the puffs' fronts: soft creases between billows.
+    constexpr double kSharp = 220.0;
+    std::vector<float> sum(size);
+    std::vector<double> fronts(size, 0.0);
     for (const Puff& p : puffs) {
         const int x0 = std::max(0, int((p.x - p.r) * f.s + f.w * 0.5f)), x1 = std::min(f.w - 1, int((p.x + p.r) * f.s + f.w * 0.5f) + 1);
         const int y0 = std::max(0, int(f.h * 0.5f - (p.y + p.r) * f.s)), y1 = std::min(f.h - 1, int(f.h * 0.5f - (p.y - p.r) * f.s) + 1);
@@ -210,9 +213,11 @@ std::vector<float> cloudDensity(const Frame& f, const Noise& n, const std::vecto
                 const size_t i = size_t(y) * size_t(f.w) + size_t(x);
                 // Seen through, a small puff is thinner than a large one.
                 sum[i] += p.weight * std::min(1.0f, p.r / 0.15f) * std::sqrt(q) * q;
-                front[i] = std::max(front[i], p.z + p.r * std::sqrt(q));
+                fronts[i] += std::exp(kSharp * double(p.z + p.r * std::sqrt(q)));
             }
     }
+    std::vector<float> front(size);
+    for (size_t i = 0; i < size; ++i) front[i] = fronts[i] > 0 ? float(std::log(fronts[i]) / kSharp) : 0.0f;
     std::vector<float> d(size);
     if (height) height->assign(size, 0.0f);
     const float reach = c.warp / c.detail, low = c.detail * 0.45f;
@@ -235,7 +240,7 @@ std::vector<float> cloudDensity(const Frame& f, const Noise& n, const std::vecto
         val *= std::max(0.0f, 1 + (thin * c.wisps + 0.2f) * fine);
         const size_t i = size_t(y) * size_t(f.w) + size_t(x);
         d[i] = std::max(val, 0.0f) * 1.4f;
-        if (height) (*height)[i] = std::max(sampleDensity(f, front, px, py), 0.0f) + 0.015f * mid + 0.006f * fine;
+        if (height) (*height)[i] = std::max(sampleDensity(f, front, px, py), 0.0f) + 0.015f * mid + 0.004f * fine;
     });
     // Where the outline was drawn steep, no pixel-sharp rim.
     soften(f, d, std::max(1, int(f.s / 128)));
@@ -250,17 +255,18 @@ std::vector<float> cloudDensity(const Frame& f, const Noise& n, const std::vecto
 // wind, widening and thinning as they rise until the top breaks up.
 std::vector<Puff> plume(const Frame& f, const Look& l, Rng& rng, const Noise& n) {
     std::vector<Puff> puffs;
-    const float rTop = 0.4f * f.ex;
+    const float rTop = 0.45f * f.ex;
     const float bottom = -f.ey * 0.84f, top = std::min(f.ey * 0.9f * l.size, f.ey * 0.95f - rTop);
     const int count = 80;
+    const float meander = rng.range(0.1f, 0.3f);
     for (int i = 0; i < count; ++i) {
         const float t = (float(i) + rng.uniform()) / float(count);
         const float y = bottom + (top - bottom) * t;
-        const float r = (0.06f + 0.3f * std::pow(t, 0.8f)) * f.ex * rng.range(0.75f, 1.1f);
-        const float centre = l.spread * 0.45f * f.ex * std::pow(t, 1.6f) + 0.16f * f.ex * t * n(t * 2.2f, 0.5f, 9.1f);
+        const float r = (0.09f + 0.36f * std::pow(t, 1.1f)) * f.ex * rng.range(0.75f, 1.1f);
+        const float centre = l.spread * 0.45f * f.ex * std::pow(t, 1.6f) + meander * f.ex * t * n(t * 2.2f, 0.5f, 9.1f);
         const float x = centre + rng.normal() * r * 0.3f;
         const float room = f.ex * 0.94f - r;
-        puffs.push_back({std::clamp(x, -room, room), y, r, 1.0f - 0.6f * t});
+        puffs.push_back({std::clamp(x, -room, room), y, r, 1.0f - 0.75f * t});
     }
     return puffs;
 }
@@ -282,7 +288,7 @@ Rendered smoke(const Picture& p) {
         c.detail = 2.4f;
     } else {
         puffs = plume(f, l, rng, n);
-        c.detail = 3.2f;
+        c.detail = 3.2f, c.saturate = 1.1f;
     }
     addBillows(puffs, rng, 2);
     SmokeLight sl;
@@ -425,7 +431,6 @@ Rendered flame(const Picture& p) {
     }
     Rendered out;
     out.matter = Matter(f.w, f.h);
-    std::vector<float> soot(l.smoke > 0 ? size_t(f.w) * size_t(f.h) : 0);
     f.each([&](int x, int y, float u, float v) {
         const float t = (v - base) / height;
         if (t < -0.06f || t > 1.25f) return;
@@ -449,12 +454,6 @@ Rendered flame(const Picture& p) {
         const float fine = m.fbm(uw * 12.0f, stretch * 3.6f, 5.1f, 3);
         const float d = env * 1.2f + 0.75f * l.turb * detail + (0.12f + 0.3f * rise) * fine - 0.3f - 0.15f * rise +
                         (t < 0 ? t * 8 : 0);
-        if (l.smoke > 0 && t > 0.35f) {
-            const float spread = halfWidth * (0.2f + 0.3f * t);
-            const float s = smooth(0.35f, 0.6f, t) * smooth(f.ey * 0.8f, f.ey * 0.35f, v) * gauss(uw, spread) *
-                            clamp01(0.5f + 0.9f * n.billow(u * 2.5f, t * 2.0f, 3.3f, 5) - 0.45f);
-            soot[size_t(y) * size_t(f.w) + size_t(x)] = s * l.smoke;
-        }
         if (d <= 0) return;
         const float dens = smooth(0.0f, 0.22f, d);
         // Hottest low in the middle of the flame, cooling to red at the tips.
@@ -467,15 +466,33 @@ Rendered flame(const Picture& p) {
         paint.a *= 0.92f;
         out.matter.at(x, y) = scaled(paint, f.window(x, y));
     });
-    if (!soot.empty()) {
+    if (l.smoke > 0) {
+        // Soot: a billowing column rising from the upper flames.
+        std::vector<Puff> puffs;
+        const float y0 = base + height * 0.4f, y1 = f.ey * 0.9f;
+        for (int i = 0; i < 40; ++i) {
+            const float t = (float(i) + rng.uniform()) / 40.0f;
+            const float r = halfWidth * (0.35f + 0.45f * t) * rng.range(0.8f, 1.2f);
+            const float room = f.ex * 0.94f - r;
+            const float x = 0.2f * f.ex * t * n(t * 2.0f, 1.5f, 4.4f) + rng.normal() * r * 0.3f;
+            puffs.push_back({std::clamp(x, -room, room), std::min(y0 + (y1 - y0) * t, f.ey * 0.95f - r), r,
+                             l.smoke * (0.9f - 0.5f * t) * smooth(0.0f, 0.15f, t), 0});
+        }
+        addBillows(puffs, rng, 1);
+        CloudShape c;
+        c.detail = 3.5f, c.turb = l.turb, c.erode = 0.15f;
+        std::vector<float> front;
+        const auto soot = cloudDensity(f, n, puffs, c, &front);
         SmokeLight sl;
         sl.albedo = Rgb(0.16f, 0.15f, 0.14f);
         sl.thickness = 2.5f;
-        const Matter smokeLayer = shadeSmoke(f, soot, sl, [&](float u, float v, float) {
-            const float t = (v - base) / height;
-            return Rgb(1.0f, 0.45f, 0.12f) * (0.5f * std::exp(-std::max(t - 0.35f, 0.0f) * 5) *
-                                             std::exp(-u * u * 2));
-        });
+        const Matter smokeLayer = shadeSmoke(
+            f, soot, sl,
+            [&](float u, float v, float) {
+                const float t = (v - base) / height;
+                return Rgb(1.0f, 0.45f, 0.12f) * (0.5f * std::exp(-std::max(t - 0.35f, 0.0f) * 5) * std::exp(-u * u * 2));
+            },
+            &front);
         for (int y = 0; y < f.h; ++y)
             for (int x = 0; x < f.w; ++x) out.matter.at(x, y) = over(out.matter.at(x, y), smokeLayer.at(x, y));
     }
