@@ -1048,7 +1048,8 @@ Rendered exhaust(const Picture& p) {
         const Rgb sheath = mix(l.second, Rgb(1.0f, 0.35f, 0.08f), tt);
         Rgb c = sheath * (body * turb * 0.9f) + l.color * (gauss(dv, r * 0.22f) * (1 - tt) * 1.2f) +
                 Rgb(1, 1, 1) * (diamonds * 1.4f);
-        light.at(x, y) = c * (l.gain * f.window(x, y));
+        // Nothing starts sharply at the nozzle.
+        light.at(x, y) = c * (l.gain * smooth(-0.03f, 0.01f, t) * f.window(x, y));
     });
     Rendered out;
     out.light = std::move(light);
@@ -1078,7 +1079,9 @@ Rendered sabre(const Picture& p) {
     f.each([&](int x, int y, float u, float v) {
         float t = 0;
         const float d = segmentDistance(u, v, 0, bottom + 0.05f, 0, top - 0.05f, &t);
-        Rgb c = Rgb(1, 1, 1) * (smooth(0.03f * l.spread, 0.02f * l.spread, d) * 1.1f);
+        // The core's edge antialiased over a few pixels.
+        const float w = 0.025f * l.spread, aa = 1.5f / f.s;
+        Rgb c = Rgb(1, 1, 1) * (smooth(w + aa, w - aa, d) * 1.1f);
         if (l.variant == 0) c += l.color * (gauss(d, 0.05f * l.spread) * 0.9f + gauss(d, 0.16f * l.spread) * 0.25f);
         light.at(x, y) = c * (l.gain * f.window(x, y));
     });
@@ -1141,7 +1144,7 @@ Light moonLight(const Frame& f, const Look& l, float cx, float cy, float radius,
     }
     const float sx = std::sin(phase), sz = std::cos(phase), sy = 0.12f;
     Light light(f.w, f.h);
-    const float pixel = 1.5f / (radius * f.s);
+    const float pixel = 2.5f / (radius * f.s);
     f.each([&](int x, int y, float u, float v) {
         float cover = 0;
         const Rgb c = moonAt(n, craters, l, u - cx, v - cy, radius, sx, sy, sz, pixel, &cover);
