@@ -627,9 +627,10 @@ Rendered nuclear(const Picture& p) {
                          rng.range(0.14f, 0.24f)});
     }
     for (int i = 0; i < 6; ++i) puffs.push_back({rng.range(-0.2f, 0.2f), capY + 0.1f, 0.25f});
-    for (int i = 0; i < 26; ++i) {  // base surge
-        const float x = rng.range(-0.9f, 0.9f) * f.ex;
-        puffs.push_back({x, ground + 0.02f, 0.06f + 0.1f * (1 - std::fabs(x) / f.ex)});
+    for (int i = 0; i < 48; ++i) {  // base surge: a low bank rolling out, thinning towards its ends
+        const float x = ((float(i) + rng.uniform()) / 48.0f * 2 - 1) * 0.85f * f.ex;
+        const float fall = 1 - std::fabs(x) / f.ex;
+        puffs.push_back({x, ground + 0.03f * fall, (0.05f + 0.11f * fall) * rng.range(0.8f, 1.2f), 0.4f + 0.5f * fall});
     }
     addBillows(puffs, rng, 1);
     CloudShape c;
@@ -650,14 +651,16 @@ Rendered nuclear(const Picture& p) {
     Rendered out;
     out.matter = Matter(f.w, f.h);
     f.each([&](int x, int y, float u, float v) {
-        // The condensation ring: a thin bright ellipse around the stem.
-        const float ry = (v - (capY * 0.15f + ground * 0.85f + (capY - ground) * 0.45f)) / 0.035f;
-        const float rx = u / (0.55f * f.ex * 0.8f);
-        const float e = std::fabs(std::sqrt(rx * rx + ry * ry * 0.02f) - 1);
-        float ring = gauss(e, 0.06f) * gauss(ry, 1.2f) * (0.55f + 0.45f * n.billow(u * 8, v * 8, 5, 3)) * l.smoke;
+        // The condensation ring around the stem, seen a little from above:
+        // a flat ellipse whose back arc passes behind the stem.
+        const float dv = v - (capY * 0.15f + ground * 0.85f + (capY - ground) * 0.45f);
+        const float rx = u / (0.55f * f.ex * 0.8f), ry = dv / 0.07f;
+        const float e = std::fabs(std::sqrt(rx * rx + ry * ry) - 1);
+        float ring = gauss(e, 0.12f + 0.3f * clamp01(1 - std::fabs(rx))) *
+                     (0.45f + 0.55f * n.billow(u * 8, v * 8, 5, 3)) * l.smoke * 0.7f;
         ring *= f.window(x, y);
-        const Paint mist{Rgb(0.88f, 0.88f, 0.9f) * ring * 0.8f, ring * 0.8f};
-        out.matter.at(x, y) = over(mist, cloud.at(x, y));
+        const Paint mist{Rgb(0.88f, 0.88f, 0.9f) * ring, ring};
+        out.matter.at(x, y) = ry > 0 ? over(cloud.at(x, y), mist) : over(mist, cloud.at(x, y));
     });
     return out;
 }
