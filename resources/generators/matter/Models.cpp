@@ -722,7 +722,8 @@ Rendered muzzle(const Picture& p) {
 // Adds a soft line of light from a to b, brightness fading from ia to ib.
 void addStreak(const Frame& f, Light& light, float ax, float ay, float bx, float by, float width, Rgb ca, Rgb cb,
                bool brightest = false) {
-    aroundSegment(f, ax, ay, bx, by, width * (brightest ? 3.0f : 4.0f), [&](int x, int y) {
+    // Wide enough that the halo has faded out where the box ends.
+    aroundSegment(f, ax, ay, bx, by, width * (brightest ? 3.0f : 10.0f), [&](int x, int y) {
             float t = 0;
             const float d = segmentDistance(f.u(x), f.v(y), ax, ay, bx, by, &t);
             const float k = brightest ? gauss(d, width) : gauss(d, width) + 0.15f * gauss(d, width * 3.5f);
@@ -773,40 +774,65 @@ Rendered sparks(const Picture& p) {
     return out;
 }
 
-// A splash: a crown sheet of water thrown up and out, breaking into droplets.
+// A splash: a crown of water thrown up from the impact, its walls brightest
+// where seen edge-on, breaking at the rim into fingers that shed beads;
+// spray hangs about it and foam rings its foot.
 Rendered splash(const Picture& p) {
     const Frame f(p);
     const Look& l = p.look;
     Noise n(l.seed);
     Rng rng(l.seed);
     Light light(f.w, f.h);
-    const float base = -f.ey * 0.75f;
+    const float base = -f.ey * 0.7f, rise = 1.1f * l.size;
+    const float w0 = 0.08f, opening = 0.25f + 0.6f * l.spread;
     const Rgb water = l.color * (0.5f * l.gain);
-    for (int i = 0; i < l.count; ++i) {
-        const float a = kPi * 0.5f + rng.normal() * l.spread;
-        const float speed = rng.range(0.6f, 1.5f) * l.size;
-        const float vx = std::cos(a) * speed * 0.8f, vy = std::sin(a) * speed;
-        const float x0 = rng.range(-0.12f, 0.12f);
-        const float t = rng.range(0.2f, 0.95f);
-        const float bx = x0 + vx * t, by = base + vy * t - 1.0f * t * t;
-        const float ax = x0 + vx * (t - 0.06f), ay = base + vy * (t - 0.06f) - 1.0f * (t - 0.06f) * (t - 0.06f);
-        const float size = rng.range(0.004f, 0.012f) * (1.3f - t);
-        addStreak(f, light, ax, ay, bx, by, size, water * 0.3f, water * rng.range(0.8f, 1.6f));
+    auto wall = [&](float t) { return w0 + opening * t * (0.6f + 0.4f * t); };
+    // Fingers at the rim, each shedding beads along its ballistic path.
+    const int fingers = 9 + int(l.spread * 10);
+    for (int i = 0; i < fingers; ++i) {
+        const float side = i % 2 ? 1.0f : -1.0f;
+        const float depth = rng.range(-1.0f, 1.0f);  // around the crown, towards or away from us
+        const float top = rise * rng.range(0.75f, 1.05f);
+        const float rimX = side * wall(1) * std::sqrt(std::max(0.0f, 1 - depth * depth)) * rng.range(0.8f, 1.0f);
+        const float tipX = rimX * 1.06f, tipY = base + top * 1.04f;
+        addStreak(f, light, rimX, base + top * 0.95f, tipX, tipY, 0.007f, water * 0.3f, water * 0.6f);
+        const float vx = rimX * rng.range(0.6f, 1.4f), vy = rng.range(0.3f, 0.9f);
+        const int beads = 2 + int(rng.uniform() * 4);
+        for (int k = 0; k < beads; ++k) {
+            const float t = rng.range(0.05f, 0.6f);
+            const float bx = tipX + vx * t, by = tipY + vy * t - 1.6f * t * t;
+            const float r = rng.range(0.004f, 0.011f) * l.size;
+            addStreak(f, light, bx, by + 0.012f, bx, by, r, water * 0.5f, water * 1.1f);
+        }
+    }
+    // Loose droplets thrown wider, falling back.
+    for (int i = 0; i < l.count / 3; ++i) {
+        const float a = kPi * 0.5f + rng.normal() * (0.4f + l.spread * 0.6f);
+        const float speed = rng.range(0.5f, 1.3f) * l.size;
+        const float t = rng.range(0.2f, 0.9f);
+        const float bx = std::cos(a) * speed * t, by = base + std::sin(a) * speed * t - 1.2f * t * t;
+        if (by < base - 0.05f) continue;
+        const float r = rng.range(0.003f, 0.008f) * l.size;
+        addStreak(f, light, bx - std::cos(a) * 0.01f, by - 0.01f, bx, by, r, water * 0.3f, water * 0.9f);
     }
     f.each([&](int x, int y, float u, float v) {
-        // The sheet: a translucent fan rising from the impact, torn by noise.
-        const float t = (v - base) / (1.3f * l.size);
-        if (t > 0 && t < 1) {
-            const float w = 0.06f + 0.5f * t * l.spread * 1.5f;
+        Rgb& to = light.at(x, y);
+        const float t = (v - base) / rise;
+        if (t > 0 && t < 1.05f) {
+            const float w = wall(std::min(t, 1.0f));
             const float edge = std::fabs(u) / w;
-            const float tear = clamp01(n.fbm(u * 9, v * 5, 1, 4) * 1.5f + 0.4f - t);
-            const float sheet = smooth(1.0f, 0.6f, edge) * (0.2f + 0.8f * smooth(0.5f, 1.0f, edge)) * tear * (1 - t);
-            light.at(x, y) += water * (sheet * 0.7f);
+            const float torn = clamp01(0.6f + n.fbm(u * 14, v * 4, 1, 4) * 1.2f - smooth(0.7f, 1.05f, t) * 0.9f);
+            // Edge-on at its sides, face-on between: thin water shows little.
+            const float walls = gauss(edge - 1, 0.08f + 0.05f * t) * 1.2f + smooth(1.0f, 0.8f, edge) * 0.2f;
+            const float streaks = 0.7f + 0.3f * n(u * 40 / w * 0.05f, t * 3, 2.2f);
+            to += water * (walls * torn * streaks * smooth(0.0f, 0.1f, t));
         }
-        // Foam at the base.
-        const float foam = gauss(v - base, 0.03f) * gauss(u, 0.35f) * clamp01(n.billow(u * 12, v * 12, 2, 4));
-        light.at(x, y) += water * (foam * 1.2f);
-        light.at(x, y) = light.at(x, y) * f.window(x, y);
+        // Spray about the crown and the foam at its foot.
+        const float spray = gauss(u, wall(0.7f) * 1.3f) * gauss(v - base - rise * 0.45f, rise * 0.45f) *
+                            clamp01(n.fbm(u * 10, v * 10, 3.3f, 4) + 0.2f);
+        const float foam = gauss(v - base, 0.025f) * gauss(u, wall(0.2f) * 1.6f) * clamp01(n.billow(u * 14, v * 14, 2, 4));
+        to += water * (spray * 0.12f + foam * 0.9f);
+        to = to * f.window(x, y);
     });
     Rendered out;
     out.light = std::move(light);
