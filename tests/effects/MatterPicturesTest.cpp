@@ -75,6 +75,27 @@ TEST(MatterPictures, BothVariantsWithAClearBorderAndLightWithoutClipping) {
     }
 }
 
+// Clouds of smoke and explosions end inside their pictures: nothing reaches
+// the outer band where the border would cut them off in a straight line.
+TEST(MatterPictures, SmokeAndExplosionsEndInsideTheirPictures) {
+    const std::filesystem::path dir(bundleDir());
+    for (const char* name : {"explosion1.png", "explosion4.png", "fp_explosion4.png", "smoke3.png", "smoke5.png",
+                             "smokeHit1.png", "fp_smoke4.png", "smokeTrail1.png"}) {
+        const std::string file = hd(name);
+        SCOPED_TRACE(file);
+        gfx::DecodeResult decoded = gfx::decodeImageFile((dir / file).string());
+        ASSERT_TRUE(decoded) << decoded.error;
+        const gfx::Image& image = *decoded.image;
+        const int bx = image.width() * 6 / 100, by = image.height() * 6 / 100;
+        int band = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (x < bx || y < by || x >= image.width() - bx || y >= image.height() - by)
+                    band = std::max<int>(band, image.pixel(x, y)[3]);
+        EXPECT_LE(band, 8);
+    }
+}
+
 // Smoke, dust and fog are soft all the way to their outline: no two
 // neighbouring pixels differ sharply in coverage, as a drawn rim would.
 TEST(MatterPictures, SmokeDustAndFogHaveSoftOutlines) {

@@ -256,7 +256,7 @@ std::vector<float> cloudDensity(const Frame& f, const Noise& n, const std::vecto
 std::vector<Puff> plume(const Frame& f, const Look& l, Rng& rng, const Noise& n) {
     std::vector<Puff> puffs;
     const float rTop = 0.45f * f.ex;
-    const float bottom = -f.ey * 0.84f, top = std::min(f.ey * 0.9f * l.size, f.ey * 0.95f - rTop);
+    const float bottom = -f.ey * 0.78f, top = std::min(f.ey * 0.9f * l.size, f.ey * 0.95f - rTop);
     const int count = 80;
     const float meander = rng.range(0.1f, 0.3f);
     for (int i = 0; i < count; ++i) {
@@ -378,7 +378,8 @@ Rendered smokeTrail(const Picture& p) {
         const float x = f.ex * (0.85f - 1.7f * t);
         const float y = -0.15f * f.ey + 0.25f * std::sin(t * 2.4f) * f.ey * 0.6f;
         const float r = (0.04f + 0.3f * t) * rng.range(0.8f, 1.2f);
-        puffs.push_back({x, y + rng.range(-0.03f, 0.03f) * (1 + 4 * t), r, 1.2f - 0.7f * t});
+        // The old end spreads and thins out before the picture's edge.
+        puffs.push_back({x, y + rng.range(-0.03f, 0.03f) * (1 + 4 * t), r, (1.2f - 0.7f * t) * smooth(1.0f, 0.7f, t)});
     }
     addBillows(puffs, rng, 1);
     CloudShape c;
@@ -541,8 +542,13 @@ Rendered explosion(const Picture& p) {
                          0.8f, 0});
     }
     addBillows(puffs, rng, 2);
+    // Within the picture, warping included: never cut by its border.
+    for (Puff& q : puffs) {
+        const float d = std::hypot(q.x, q.y), room = std::max(0.0f, 0.8f - q.r);
+        if (d > room) q.x *= room / d, q.y *= room / d;
+    }
     CloudShape c;
-    c.detail = 2.4f / l.size, c.turb = l.turb, c.erode = 0.2f;
+    c.detail = 2.4f / l.size, c.turb = l.turb, c.erode = 0.2f, c.warp = 0.4f;
     std::vector<float> height;
     const auto density = cloudDensity(f, n, puffs, c, &height);
     SmokeLight sl;
@@ -590,7 +596,7 @@ Rendered explosion(const Picture& p) {
     // Debris: dark streaks flung out, some with glowing heads.
     for (int i = 0; i < l.count; ++i) {
         const float a = rng.range(0.1f, kPi - 0.1f) + (rng.uniform() < 0.3f ? kPi : 0.0f);
-        const float r0 = R * rng.range(0.4f, 0.8f), r1 = R * rng.range(1.05f, 1.5f);
+        const float r0 = R * rng.range(0.4f, 0.8f), r1 = std::min(R * rng.range(1.05f, 1.5f), 0.8f);
         const float ax = std::cos(a) * r0, ay = cy + std::sin(a) * r0;
         const float bx = std::cos(a) * r1, by = cy + std::sin(a) * r1;
         const float width = rng.range(0.003f, 0.008f);
