@@ -710,7 +710,8 @@ Rendered muzzle(const Picture& p) {
             heat = std::max(heat, gauss(da, width) * std::pow(clamp01(1 - t), 0.7f) * (1 + 0.35f * nz));
         }
         heat = std::max(heat, std::exp(-r * r * 60) * 1.2f);
-        Rgb e = flameLight(clamp01(heat), false) * (smooth(0.02f, 0.3f, heat) * 1.4f * l.gain);
+        // Hot gas: yellow-white near the muzzle, orange licks further out.
+        Rgb e = flameLight(clamp01(heat * 1.2f), false) * (smooth(0.02f, 0.25f, heat) * 2.4f * l.gain);
         e += Rgb(1.0f, 0.95f, 0.8f) * (std::exp(-r * r * 120) * 2.5f * l.gain);
         Paint paint = scaled(emissive(e), 0.9f * f.window(x, y));
         if (l.smoke > 0) {
