@@ -960,7 +960,9 @@ void jag(Rng& rng, std::vector<Path>& out, float ax, float ay, float bx, float b
     }
 }
 
-Light arcLight(const Frame& f, const Look& l, const std::vector<Path>& paths) {
+// Branches fade out before the sides they are not meant to reach
+// (`acrossX`: left and right, `acrossY`: top and bottom), not cut there.
+Light arcLight(const Frame& f, const Look& l, const std::vector<Path>& paths, bool acrossX, bool acrossY) {
     Light light(f.w, f.h), core(f.w, f.h), halo(f.w, f.h);
     for (const Path& path : paths)
         for (size_t i = 0; i + 1 < path.x.size(); ++i) {
@@ -970,7 +972,11 @@ Light arcLight(const Frame& f, const Look& l, const std::vector<Path>& paths) {
                       l.color * (path.bright * 0.25f), l.color * (path.bright * 0.25f), true);
         }
     for (size_t i = 0; i < light.pixels().size(); ++i) light.pixels()[i] = core.pixels()[i] + halo.pixels()[i];
-    f.each([&](int x, int y, float, float) { light.at(x, y) = light.at(x, y) * (l.gain * f.window(x, y)); });
+    f.each([&](int x, int y, float, float) {
+        const float sx = acrossX ? 1.0f : smooth(0.0f, 0.14f, float(std::min(x, f.w - 1 - x)) / float(f.w));
+        const float sy = acrossY ? 1.0f : smooth(0.0f, 0.14f, float(std::min(y, f.h - 1 - y)) / float(f.h));
+        light.at(x, y) = light.at(x, y) * (l.gain * sx * sy * f.window(x, y));
+    });
     return light;
 }
 
@@ -989,7 +995,7 @@ Rendered arcs(const Picture& p) {
                 i == 0 ? 1.2f : 0.7f, 0.2f);
         }
     }
-    Light light = arcLight(f, l, paths);
+    Light light = arcLight(f, l, paths, l.variant != 1, false);
     Rendered out;
     if (l.variant == 1 && l.smoke > 0) out.matter = fromLight(f, light);
     else out.light = std::move(light);
@@ -1007,7 +1013,7 @@ Rendered lightning(const Picture& p) {
     std::vector<Path> paths;
     jag(rng, paths, rng.range(-0.2f, 0.2f) * f.ex, f.ey * 0.95f, rng.range(-0.3f, 0.3f) * f.ex, -f.ey * 0.95f, 0.18f, 8,
         0.008f, 1.4f, 0.35f);
-    Light light = arcLight(f, l, paths);
+    Light light = arcLight(f, l, paths, false, true);
     // The air around the channel lights up faintly.
     f.each([&](int x, int y, float u, float) {
         light.at(x, y) += l.color * (0.05f * l.gain * std::exp(-u * u * 2) * f.window(x, y));
