@@ -4,6 +4,7 @@
 // an additive picture keeps its saturated pixels to a small hot core.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -71,6 +72,48 @@ TEST(MatterPictures, BothVariantsWithAClearBorderAndLightWithoutClipping) {
         const std::string icon = "icon" + std::to_string(id) + ".png";
         for (const std::string& file : {icon, hd(icon)})
             EXPECT_TRUE(std::filesystem::is_regular_file(dir / file)) << file;
+    }
+}
+
+// Clouds of smoke and explosions end inside their pictures: nothing reaches
+// the outer band where the border would cut them off in a straight line.
+TEST(MatterPictures, SmokeAndExplosionsEndInsideTheirPictures) {
+    const std::filesystem::path dir(bundleDir());
+    for (const char* name : {"explosion1.png", "explosion4.png", "fp_explosion4.png", "smoke3.png", "smoke5.png",
+                             "smokeHit1.png", "fp_smoke4.png", "smokeTrail1.png"}) {
+        const std::string file = hd(name);
+        SCOPED_TRACE(file);
+        gfx::DecodeResult decoded = gfx::decodeImageFile((dir / file).string());
+        ASSERT_TRUE(decoded) << decoded.error;
+        const gfx::Image& image = *decoded.image;
+        const int bx = image.width() * 6 / 100, by = image.height() * 6 / 100;
+        int band = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (x < bx || y < by || x >= image.width() - bx || y >= image.height() - by)
+                    band = std::max<int>(band, image.pixel(x, y)[3]);
+        EXPECT_LE(band, 8);
+    }
+}
+
+// Smoke, dust and fog are soft all the way to their outline: no two
+// neighbouring pixels differ sharply in coverage, as a drawn rim would.
+TEST(MatterPictures, SmokeDustAndFogHaveSoftOutlines) {
+    const std::filesystem::path dir(bundleDir());
+    for (const char* name : {"smoke1.png", "smoke4.png", "smokeHit2.png", "fp_smoke1.png", "fp_smoke4.png",
+                             "smokeTrail1.png", "dustCloud1.png", "dustCloud4.png", "fog1.png", "shadow1.png"}) {
+        const std::string file = hd(name);
+        SCOPED_TRACE(file);
+        gfx::DecodeResult decoded = gfx::decodeImageFile((dir / file).string());
+        ASSERT_TRUE(decoded) << decoded.error;
+        const gfx::Image& image = *decoded.image;
+        int steepest = 0;
+        for (int y = 1; y < image.height(); ++y)
+            for (int x = 1; x < image.width(); ++x) {
+                const int a = image.pixel(x, y)[3];
+                steepest = std::max({steepest, std::abs(a - image.pixel(x - 1, y)[3]), std::abs(a - image.pixel(x, y - 1)[3])});
+            }
+        EXPECT_LE(steepest, 64);
     }
 }
 

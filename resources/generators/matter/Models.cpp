@@ -67,17 +67,26 @@ void aroundSegment(const Frame& f, float ax, float ay, float bx, float by, float
 
 struct Puff {
     float x, y, r;
+    float weight = 1;
+    float z = 0;  // depth of its centre towards the viewer
 };
 
-// Density of soft spheres seen through: thickness of each, softly joined.
-float puffDensity(const std::vector<Puff>& puffs, float u, float v) {
-    float sum = 0;
-    for (const Puff& p : puffs) {
-        const float dx = u - p.x, dy = v - p.y;
-        const float q = 1 - (dx * dx + dy * dy) / (p.r * p.r);
-        if (q > 0) sum += std::sqrt(q) * q;
+// Puffs on puffs: smaller billows bulging from each puff's front, `levels`
+// times over.
+void addBillows(std::vector<Puff>& puffs, Rng& rng, int levels, int perPuff = 3) {
+    size_t from = 0;
+    for (int level = 0; level < levels; ++level) {
+        const size_t to = puffs.size();
+        for (size_t i = from; i < to; ++i)
+            for (int k = 0; k < perPuff; ++k) {
+                const Puff p = puffs[i];
+                const float a = rng.range(0, 2 * kPi), d = p.r * rng.range(0.3f, 0.8f);
+                const float r = p.r * rng.range(0.35f, 0.55f);
+                puffs.push_back({p.x + std::cos(a) * d, p.y + std::sin(a) * d, r, p.weight * 0.5f,
+                                 p.z + std::sqrt(p.r * p.r - d * d) * 0.75f - r * 0.5f});
+            }
+        from = to;
     }
-    return sum;
 }
 
 struct SmokeLight {
@@ -85,38 +94,62 @@ struct SmokeLight {
     Rgb sun{1.0f, 0.97f, 0.9f};
     Rgb sky{0.5f, 0.53f, 0.6f};
     float thickness = 3.0f;  // optical depth across a unit of full density
-    float sunX = -0.55f, sunY = 0.83f;
+    float sunX = -0.45f, sunY = 0.89f;
+    float relief = 1.0f;     // how strongly the billows' relief catches the sun
 };
 
-// Shades a density field lit from the sun's side: light is attenuated by
-// the smoke between a point and the sun (self-shadowing), the rest is the
-// sky's ambient; `glow` adds light from within (fire under the smoke).
+// The density image sampled between pixels; 0 outside.
+float sampleDensity(const Frame& f, const std::vector<float>& d, float px, float py) {
+    if (px < 0 || py < 0 || px >= float(f.w - 1) || py >= float(f.h - 1)) return 0;
+    const int ix = int(px), iy = int(py);
+    const float fx = px - float(ix), fy = py - float(iy);
+    const float* row = &d[size_t(iy) * size_t(f.w) + size_t(ix)];
+    const float top = row[0] + (row[1] - row[0]) * fx;
+    const float bottom = row[f.w] + (row[f.w + 1] - row[f.w]) * fx;
+    return top + (bottom - top) * fy;
+}
+
+// Shades a density field lit from above on the sun's side. Sunlight is
+// attenuated by the smoke between a point and the sun (self-shadowing, with
+// a little light scattered on through it), sky light by the smoke above it;
+// thick cores see less of either. The billows' relief (the density's slope)
+// turns towards or away from the sun, and thin edges glow a little where
+// light passes through. `glow` adds light from within (fire under smoke).
 template <class Glow>
-Matter shadeSmoke(const Frame& f, const std::vector<float>& density, const SmokeLight& sl, Glow glow) {
+Matter shadeSmoke(const Frame& f, const std::vector<float>& density, const SmokeLight& sl, Glow glow,
+                  const std::vector<float>* height = nullptr) {
     Matter m(f.w, f.h);
-    const float stepPx = std::max(1.0f, f.s / 40.0f);
+    const float stepPx = std::max(1.0f, f.s / 48.0f);
     const float stepUnits = stepPx / f.s;
-    const int steps = 28;
+    const float norm = std::hypot(sl.sunX, sl.sunY);
+    const float sx = sl.sunX / norm, sy = sl.sunY / norm;
+    const float lz = 0.7f, ln = std::sqrt(1 + lz * lz);
+    const float g = std::max(2.0f, f.s / 64.0f);
     f.each([&](int x, int y, float u, float v) {
         const float d = density[size_t(y) * size_t(f.w) + size_t(x)];
         if (d <= 0.002f) return;
-        float tau = 0;
-        float px = float(x), py = float(y);
-        for (int i = 0; i < steps; ++i) {
-            px += sl.sunX * stepPx, py -= sl.sunY * stepPx;
-            const int ix = int(px), iy = int(py);
-            if (ix < 0 || iy < 0 || ix >= f.w || iy >= f.h) break;
-            tau += std::min(density[size_t(iy) * size_t(f.w) + size_t(ix)], 1.5f) * stepUnits * sl.thickness * 0.25f;
+        const float jitter = float(hash3(uint32_t(x), uint32_t(y), 7u) & 1023u) / 1024.0f;
+        float tauSun = 0, tauSky = 0;
+        for (int i = 0; i < 32; ++i) {
+            const float k = (float(i) + jitter) * stepPx;
+            tauSun += std::min(sampleDensity(f, density, float(x) + sx * k, float(y) - sy * k), 1.6f);
         }
-        const float sunlit = std::exp(-tau);
-        // Billows facing the sun catch more of it: the density falls towards it.
-        const int fx = std::clamp(x + int(sl.sunX * stepPx * 1.5f), 0, f.w - 1);
-        const int fy = std::clamp(y - int(sl.sunY * stepPx * 1.5f), 0, f.h - 1);
-        const float facing = clamp01((d - density[size_t(fy) * size_t(f.w) + size_t(fx)]) * 2.5f + 0.5f);
-        // Thin edges let light through and glow a little (forward scattering).
-        const float edge = std::exp(-d * 2.5f) * 0.25f;
-        // Sky light reaches the inside less than the surface.
-        Rgb lit = sl.sun * (sunlit * (0.45f + 0.9f * facing) + edge) + sl.sky * (0.4f + 0.25f * sunlit + 0.15f * facing);
+        for (int i = 0; i < 12; ++i) {
+            const float k = (float(i) + jitter) * stepPx * 2.5f;
+            tauSky += std::min(sampleDensity(f, density, float(x), float(y) - k), 1.6f) * 2.5f;
+        }
+        tauSun *= stepUnits * sl.thickness * 0.3f, tauSky *= stepUnits * sl.thickness * 0.3f;
+        const float direct = std::exp(-tauSun) + 0.3f * std::exp(-tauSun * 0.2f);
+        // Relief: the billows' surface, or where there is none the density's slope.
+        const std::vector<float>& field = height ? *height : density;
+        const float k = height ? sl.relief * f.s / (2 * g) : sl.relief * 2.0f;
+        const float nx = -k * (sampleDensity(f, field, float(x) + g, float(y)) - sampleDensity(f, field, float(x) - g, float(y)));
+        const float ny = -k * (sampleDensity(f, field, float(x), float(y) - g) - sampleDensity(f, field, float(x), float(y) + g));
+        const float facing = std::max(0.0f, (nx * sx + ny * sy + lz) / (std::sqrt(nx * nx + ny * ny + 1) * ln));
+        const float edge = std::exp(-d * 3.0f) * 0.3f * std::exp(-tauSun * 0.5f);
+        const float core = std::exp(-d * 0.9f);
+        Rgb lit = sl.sun * (direct * (0.25f + 0.85f * facing) + edge) +
+                  sl.sky * ((0.2f + 0.45f * std::exp(-tauSky)) * (0.45f + 0.55f * core) + 0.1f * facing);
         lit = lit * sl.albedo + glow(u, v, d);
         const float a = (1 - std::exp(-d * sl.thickness)) * f.window(x, y);
         m.at(x, y) = {Rgb(std::min(lit.r, 1.0f), std::min(lit.g, 1.0f), std::min(lit.b, 1.0f)) * a, a};
@@ -124,34 +157,116 @@ Matter shadeSmoke(const Frame& f, const std::vector<float>& density, const Smoke
     return m;
 }
 
-std::vector<float> cloudDensity(const Frame& f, const Noise& n, const std::vector<Puff>& puffs, float detail,
-                                float turb, float erode) {
-    std::vector<float> d(size_t(f.w) * size_t(f.h));
+// Three box passes of `radius` pixels each way: close to a Gaussian.
+void soften(const Frame& f, std::vector<float>& d, int radius) {
+    std::vector<float> line(size_t(std::max(f.w, f.h)));
+    auto pass = [&](int count, int length, size_t stride, size_t step) {
+        for (int k = 0; k < count; ++k) {
+            float* p = &d[size_t(k) * stride];
+            for (int i = 0; i < length; ++i) line[size_t(i)] = p[size_t(i) * step];
+            float sum = 0;
+            for (int i = -radius; i <= radius; ++i) sum += line[size_t(std::clamp(i, 0, length - 1))];
+            const float inv = 1.0f / float(2 * radius + 1);
+            for (int i = 0; i < length; ++i) {
+                p[size_t(i) * step] = sum * inv;
+                sum += line[size_t(std::min(i + radius + 1, length - 1))] - line[size_t(std::max(i - radius, 0))];
+            }
+        }
+    };
+    for (int i = 0; i < 3; ++i) {
+        pass(f.h, f.w, size_t(f.w), 1);
+        pass(f.w, f.h, 1, size_t(f.w));
+    }
+}
+
+// How a cloud's density is carved from its puffs.
+struct CloudShape {
+    float detail = 2.6f;  // billows per unit
+    float turb = 0.5f;    // how deep they carve
+    float erode = 0.18f;  // density taken off everywhere
+    float warp = 0.6f;    // how far the outline is pushed, in billows
+    float wisps = 0.9f;   // streaks in the thin parts
+    float grain = 0;      // fine speckle of dust
+    float saturate = 1.6f; // how soon overlapping puffs are opaque
+    float z = 0.5f;
+};
+
+// The puffs' density and the height of their front surface, splatted; then
+// read through coordinates pushed about by fractal noise (domain warping)
+// and eroded most where the cloud is thin, so that its edges fray into
+// wisps. The surface height goes to `height` for the shading's relief.
+std::vector<float> cloudDensity(const Frame& f, const Noise& n, const std::vector<Puff>& puffs, const CloudShape& c,
+                                std::vector<float>* height = nullptr) {
+    const size_t size = size_t(f.w) * size_t(f.h);
+    // The front surface is a smooth maximum of the puffs' fronts: soft creases between billows.
+    constexpr double kSharp = 220.0;
+    std::vector<float> sum(size);
+    std::vector<double> fronts(size, 0.0);
+    for (const Puff& p : puffs) {
+        const int x0 = std::max(0, int((p.x - p.r) * f.s + f.w * 0.5f)), x1 = std::min(f.w - 1, int((p.x + p.r) * f.s + f.w * 0.5f) + 1);
+        const int y0 = std::max(0, int(f.h * 0.5f - (p.y + p.r) * f.s)), y1 = std::min(f.h - 1, int(f.h * 0.5f - (p.y - p.r) * f.s) + 1);
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                const float dx = f.u(x) - p.x, dy = f.v(y) - p.y;
+                const float q = 1 - (dx * dx + dy * dy) / (p.r * p.r);
+                if (q <= 0) continue;
+                const size_t i = size_t(y) * size_t(f.w) + size_t(x);
+                // Seen through, a small puff is thinner than a large one.
+                sum[i] += p.weight * std::min(1.0f, p.r / 0.15f) * std::sqrt(q) * q;
+                fronts[i] += std::exp(kSharp * double(p.z + p.r * std::sqrt(q)));
+            }
+    }
+    std::vector<float> front(size);
+    for (size_t i = 0; i < size; ++i) front[i] = fronts[i] > 0 ? float(std::log(fronts[i]) / kSharp) : 0.0f;
+    std::vector<float> d(size);
+    if (height) height->assign(size, 0.0f);
+    const float reach = c.warp / c.detail, low = c.detail * 0.45f;
     f.each([&](int x, int y, float u, float v) {
-        const float shape = puffDensity(puffs, u, v);
-        if (shape <= 0) return;
-        const float b = n.billow(u * detail, v * detail, 0.5f, 6);
-        const float fine = n.fbm(u * detail * 3.1f, v * detail * 3.1f, 4.2f, 3);
-        const float val = shape * (0.4f + turb * (b - 0.4f) * 2.4f) + 0.2f * fine * std::min(shape, 1.0f) - erode;
-        d[size_t(y) * size_t(f.w) + size_t(x)] = std::max(val, 0.0f) * 1.4f;
+        const float qx = n.fbm(u * low, v * low, c.z + 11.3f, 4);
+        const float qy = n.fbm(u * low + 5.2f, v * low + 1.3f, c.z + 3.7f, 4);
+        const float px = float(x) + reach * qx * f.s, py = float(y) - reach * qy * f.s;
+        const float raw = sampleDensity(f, sum, px, py);
+        if (raw <= 0) return;
+        // Saturates inside, where many puffs overlap; soft at the outline.
+        const float shape = 1 - std::exp(-raw * c.saturate);
+        const float wu = u + reach * qx, wv = v + reach * qy;
+        const float mid = n.fbm(wu * c.detail, wv * c.detail, c.z, 5);
+        const float carve = c.erode + c.turb * 0.5f * (0.6f - mid);
+        float val = (shape - carve) / std::max(1 - carve, 0.25f);
+        if (val <= 0) return;
+        val = std::pow(val, 1.3f) * (0.8f + 0.35f * mid);
+        const float thin = 1 - smooth(0.0f, 0.6f, val);
+        const float fine = n.fbm(wu * c.detail * 4.3f + 2.5f * qy, wv * c.detail * 4.3f, c.z + 7.1f, 4);
+        val *= std::max(0.0f, 1 + (thin * c.wisps + 0.2f) * fine);
+        const size_t i = size_t(y) * size_t(f.w) + size_t(x);
+        d[i] = std::max(val, 0.0f) * 1.4f;
+        if (height) (*height)[i] = std::max(sampleDensity(f, front, px, py), 0.0f) + 0.015f * mid + 0.004f * fine;
     });
+    // Where the outline was drawn steep, no pixel-sharp rim.
+    soften(f, d, std::max(1, int(f.s / 128)));
+    if (c.grain > 0)
+        f.each([&](int x, int y, float u, float v) {
+            d[size_t(y) * size_t(f.w) + size_t(x)] *= 1 + c.grain * n(u * f.s / 1.6f, v * f.s / 1.6f, c.z + 40.0f);
+        });
     return d;
 }
 
-// A rising plume: puffs along a leaning path, growing with height.
-std::vector<Puff> plume(const Frame& f, const Look& l, Rng& rng) {
+// A rising column: puffs along a meandering centre line that leans with the
+// wind, widening and thinning as they rise until the top breaks up.
+std::vector<Puff> plume(const Frame& f, const Look& l, Rng& rng, const Noise& n) {
     std::vector<Puff> puffs;
-    const float bottom = -f.ey * 0.8f, top = f.ey * (0.85f * l.size);
-    const int count = 26;
-    float x = 0;
+    const float rTop = 0.45f * f.ex;
+    const float bottom = -f.ey * 0.78f, top = std::min(f.ey * 0.9f * l.size, f.ey * 0.95f - rTop);
+    const int count = 80;
+    const float meander = rng.range(0.1f, 0.3f);
     for (int i = 0; i < count; ++i) {
-        const float t = float(i) / float(count - 1);
+        const float t = (float(i) + rng.uniform()) / float(count);
         const float y = bottom + (top - bottom) * t;
-        x += rng.range(-0.05f, 0.05f) + l.spread * 0.03f;
-        const float r = (0.16f + 0.34f * std::pow(t, 0.8f)) * std::min(f.ex, 1.3f) * rng.range(0.8f, 1.15f);
-        puffs.push_back({x * f.ex * 0.6f, std::min(y, top - r * 0.8f), r});
-        if (rng.uniform() < 0.6f)
-            puffs.push_back({x * f.ex * 0.6f + rng.range(-r, r) * 0.7f, y + rng.range(-r, r) * 0.3f, r * 0.6f});
+        const float r = (0.09f + 0.36f * std::pow(t, 1.1f)) * f.ex * rng.range(0.75f, 1.1f);
+        const float centre = l.spread * 0.45f * f.ex * std::pow(t, 1.6f) + meander * f.ex * t * n(t * 2.2f, 0.5f, 9.1f);
+        const float x = centre + rng.normal() * r * 0.3f;
+        const float room = f.ex * 0.94f - r;
+        puffs.push_back({std::clamp(x, -room, room), y, r, 1.0f - 0.75f * t});
     }
     return puffs;
 }
@@ -162,50 +277,79 @@ Rendered smoke(const Picture& p) {
     Noise n(l.seed);
     Rng rng(l.seed);
     std::vector<Puff> puffs;
+    CloudShape c;
+    c.turb = l.turb;
     if (l.variant == 1) {  // a burst of smoke from a hit: a ball with a skirt
-        for (int i = 0; i < 30; ++i) {
+        for (int i = 0; i < 34; ++i) {
             const float a = rng.range(0, 2 * kPi), r = rng.range(0.0f, 0.45f) * l.size;
-            puffs.push_back({std::cos(a) * r, std::sin(a) * r * 0.8f - 0.05f, rng.range(0.25f, 0.42f) * l.size});
+            puffs.push_back({std::cos(a) * r, std::sin(a) * r * 0.8f - 0.05f, rng.range(0.22f, 0.4f) * l.size,
+                             1.0f - 0.5f * r});
         }
+        c.detail = 2.4f;
     } else {
-        puffs = plume(f, l, rng);
+        puffs = plume(f, l, rng, n);
+        c.detail = 3.2f, c.saturate = 1.1f;
     }
+    addBillows(puffs, rng, 2);
     SmokeLight sl;
     sl.albedo = l.color;
     sl.thickness = 2.5f + 2.0f * l.smoke;
     const Rgb glowColor = l.second;
     const bool glowing = l.gain > 0 && l.variant == 1;
-    const auto d = cloudDensity(f, n, puffs, 2.6f, l.turb, 0.18f);
+    std::vector<float> height;
+    const auto d = cloudDensity(f, n, puffs, c, &height);
     Rendered out;
-    out.matter = shadeSmoke(f, d, sl, [&](float u, float v, float) {
-        if (!glowing) return Rgb();
-        return glowColor * (l.gain * std::exp(-(u * u + (v + 0.1f) * (v + 0.1f)) * 6.0f));
-    });
+    out.matter = shadeSmoke(
+        f, d, sl,
+        [&](float u, float v, float dens) {
+            if (!glowing) return Rgb();
+            return glowColor * (l.gain * std::exp(-(u * u + (v + 0.1f) * (v + 0.1f)) * 6.0f) * std::exp(-dens * 0.3f));
+        },
+        &height);
     return out;
 }
 
+// A dust cloud: low, wide, diffuse billows rolling along the ground, lit by
+// a high sun, grainy where thin.
 Rendered dust(const Picture& p) {
     const Frame f(p);
     const Look& l = p.look;
     Noise n(l.seed);
     Rng rng(l.seed);
     std::vector<Puff> puffs;
-    const float ground = -f.ey * 0.62f;
-    for (int i = 0; i < 44; ++i) {
-        const float x = rng.range(-0.85f, 0.85f) * f.ex * l.spread;
-        const float edge = 1 - std::fabs(x) / (f.ex * 0.9f);
-        const float r = rng.range(0.18f, 0.4f) * (0.45f + 0.55f * edge) * l.size;
-        puffs.push_back({x, ground + r * rng.range(0.35f, 0.9f) * (0.6f + 0.8f * edge), r});
+    const float ground = -f.ey * 0.72f;
+    // Rolling billows along the ground, tallest in the middle, each lifting
+    // a few smaller ones.
+    const int rolls = 12;
+    for (int i = 0; i < rolls; ++i) {
+        const float x = (float(i) + rng.range(0.2f, 0.8f)) / float(rolls) * 2 - 1;
+        const float middle = 1 - x * x;
+        const float r = (0.22f + 0.3f * middle) * rng.range(0.75f, 1.2f) * l.size;
+        const float cx = x * f.ex * 0.78f * std::min(l.spread, 1.0f);
+        puffs.push_back({cx, ground + r * 0.35f, r, 0.5f, 0});
+        for (int k = 0; k < 3; ++k) {
+            const float rr = r * rng.range(0.45f, 0.7f);
+            puffs.push_back({cx + rng.range(-0.6f, 0.6f) * r, std::min(ground + r * rng.range(0.6f, 1.2f), f.ey * 0.9f - rr),
+                             rr, 0.35f, r * 0.3f});
+        }
     }
+    addBillows(puffs, rng, 2);
+    CloudShape c;
+    c.detail = 2.8f, c.turb = l.turb * 0.6f, c.erode = 0.06f, c.warp = 0.9f, c.wisps = 1.3f, c.grain = 0.2f;
+    c.saturate = 0.9f;
     SmokeLight sl;
     sl.albedo = l.color;
-    sl.sunX = l.variant ? 0.5f : -0.5f, sl.sunY = 0.86f;
+    sl.sunX = l.variant ? 0.4f : -0.4f, sl.sunY = 0.92f;
     sl.sun = Rgb(1.05f, 0.98f, 0.86f);
-    sl.sky = Rgb(0.42f, 0.42f, 0.45f);
-    sl.thickness = 2.2f;
-    const auto d = cloudDensity(f, n, puffs, 3.2f, l.turb, 0.2f);
+    sl.sky = Rgb(0.46f, 0.46f, 0.48f);
+    sl.thickness = 1.5f;
+    sl.relief = 0.6f;
+    std::vector<float> height;
+    auto d = cloudDensity(f, n, puffs, c, &height);
+    // Thinner towards the ground line, where the dust settles out of sight.
+    f.each([&](int x, int y, float, float v) { d[size_t(y) * size_t(f.w) + size_t(x)] *= smooth(-f.ey * 0.95f, ground, v); });
     Rendered out;
-    out.matter = shadeSmoke(f, d, sl, [](float, float, float) { return Rgb(); });
+    out.matter = shadeSmoke(f, d, sl, [](float, float, float) { return Rgb(); }, &height);
     return out;
 }
 
@@ -229,18 +373,24 @@ Rendered smokeTrail(const Picture& p) {
     Noise n(l.seed);
     Rng rng(l.seed);
     std::vector<Puff> puffs;
-    for (int i = 0; i < 60; ++i) {
-        const float t = float(i) / 59.0f;  // 0 at the head (right), 1 at the old end
+    for (int i = 0; i < 90; ++i) {
+        const float t = float(i) / 89.0f;  // 0 at the head (right), 1 at the old end
         const float x = f.ex * (0.85f - 1.7f * t);
         const float y = -0.15f * f.ey + 0.25f * std::sin(t * 2.4f) * f.ey * 0.6f;
-        puffs.push_back({x, y + rng.range(-0.03f, 0.03f) * (1 + 4 * t), (0.05f + 0.3f * t) * rng.range(0.8f, 1.2f)});
+        const float r = (0.04f + 0.3f * t) * rng.range(0.8f, 1.2f);
+        // The old end spreads and thins out before the picture's edge.
+        puffs.push_back({x, y + rng.range(-0.03f, 0.03f) * (1 + 4 * t), r, (1.2f - 0.7f * t) * smooth(1.0f, 0.7f, t)});
     }
+    addBillows(puffs, rng, 1);
+    CloudShape c;
+    c.detail = 4.0f, c.turb = l.turb, c.erode = 0.15f;
     SmokeLight sl;
     sl.albedo = l.color;
     sl.thickness = 2.0f;
-    const auto d = cloudDensity(f, n, puffs, 4.0f, l.turb, 0.15f);
+    std::vector<float> height;
+    const auto d = cloudDensity(f, n, puffs, c, &height);
     Rendered out;
-    out.matter = shadeSmoke(f, d, sl, [](float, float, float) { return Rgb(); });
+    out.matter = shadeSmoke(f, d, sl, [](float, float, float) { return Rgb(); }, &height);
     return out;
 }
 
@@ -277,12 +427,11 @@ Rendered flame(const Picture& p) {
         const float t = l.count == 1 ? 0.0f : float(i) / float(l.count - 1) * 2 - 1;
         const float centre = 1 - std::fabs(t);
         tongues.push_back({t * halfWidth * 0.75f + rng.range(-0.05f, 0.05f),
-                           1.7f * halfWidth / std::sqrt(float(l.count)) * rng.range(0.9f, 1.3f),
+                           2.1f * halfWidth / std::sqrt(float(l.count)) * rng.range(0.9f, 1.3f),
                            (0.55f + 0.45f * centre) * rng.range(0.8f, 1.05f)});
     }
     Rendered out;
     out.matter = Matter(f.w, f.h);
-    std::vector<float> soot(l.smoke > 0 ? size_t(f.w) * size_t(f.h) : 0);
     f.each([&](int x, int y, float u, float v) {
         const float t = (v - base) / height;
         if (t < -0.06f || t > 1.25f) return;
@@ -295,40 +444,56 @@ Rendered flame(const Picture& p) {
         for (const Tongue& g : tongues) {
             const float tt = rise / g.h;
             if (tt >= 1) continue;
-            const float width = g.w * std::sqrt(clamp01(tt * 3.5f + 0.2f)) * std::pow(1 - tt, 0.85f);
+            const float width = g.w * (0.7f + 0.3f * smooth(0.0f, 0.2f, tt)) * std::pow(1 - tt, 0.9f);
             env = std::max(env, 1 - std::fabs(uw - g.x) / std::max(width, 1e-3f));
         }
+        // The bed of flame the tongues rise from.
+        env = std::max(env, (1 - std::fabs(uw) / (halfWidth * 1.05f + 0.05f)) * smooth(0.4f, 0.05f, rise));
         const float stretch = t * 3.2f - 1.1f * t * t;
-        const float detail = m.fbm(uw * 3.2f, stretch * 2.2f, 1.7f, 5);
-        const float fine = m.fbm(uw * 9.0f, stretch * 6.0f, 5.1f, 3);
-        const float d = env * 1.2f + 0.75f * l.turb * detail + 0.2f * fine * rise - 0.3f - 0.15f * rise +
+        // Stretched along the rise: tongues and the licks within them.
+        const float detail = m.fbm(uw * 4.2f, stretch * 1.4f, 1.7f, 5);
+        const float fine = m.fbm(uw * 12.0f, stretch * 3.6f, 5.1f, 3);
+        const float d = env * 1.2f + 0.75f * l.turb * detail + (0.12f + 0.3f * rise) * fine - 0.3f - 0.15f * rise +
                         (t < 0 ? t * 8 : 0);
-        if (l.smoke > 0 && t > 0.35f) {
-            const float spread = halfWidth * (0.2f + 0.3f * t);
-            const float s = smooth(0.35f, 0.6f, t) * smooth(f.ey * 0.8f, f.ey * 0.35f, v) * gauss(uw, spread) *
-                            clamp01(0.5f + 0.9f * n.billow(u * 2.5f, t * 2.0f, 3.3f, 5) - 0.45f);
-            soot[size_t(y) * size_t(f.w) + size_t(x)] = s * l.smoke;
-        }
         if (d <= 0) return;
-        const float dens = smooth(0.0f, 0.45f, d);
-        const float heat = clamp01(d * 1.35f) * (1 - 0.45f * clamp01(rise));
-        Rgb e = flameLight(heat, plasma) * (dens * l.gain);
-        const float core = smooth(0.55f, 1.0f, heat) * (1 - clamp01(rise * 1.5f));
-        e += Rgb(1.0f, 0.92f, 0.75f) * (core * 1.5f * l.gain);
+        const float dens = smooth(0.0f, 0.22f, d);
+        // Hottest low in the middle of the flame, cooling to red at the tips.
+        const float heat = clamp01(d * 1.15f) * (1 - 0.45f * clamp01(rise));
+        Rgb e = flameLight(heat, plasma) * (dens * 1.4f * l.gain);
+        const float core = smooth(0.7f, 1.0f, heat) * smooth(0.45f, 0.0f, rise);
+        e += Rgb(1.0f, 0.85f, 0.55f) * (core * 0.7f * l.gain);
         Paint paint = emissive(e);
         // Hot gas barely hides what is behind it.
         paint.a *= 0.92f;
         out.matter.at(x, y) = scaled(paint, f.window(x, y));
     });
-    if (!soot.empty()) {
+    if (l.smoke > 0) {
+        // Soot: a billowing column rising from the upper flames.
+        std::vector<Puff> puffs;
+        const float y0 = base + height * 0.4f, y1 = f.ey * 0.9f;
+        for (int i = 0; i < 40; ++i) {
+            const float t = (float(i) + rng.uniform()) / 40.0f;
+            const float r = halfWidth * (0.35f + 0.45f * t) * rng.range(0.8f, 1.2f);
+            const float room = f.ex * 0.94f - r;
+            const float x = 0.2f * f.ex * t * n(t * 2.0f, 1.5f, 4.4f) + rng.normal() * r * 0.3f;
+            puffs.push_back({std::clamp(x, -room, room), std::min(y0 + (y1 - y0) * t, f.ey * 0.95f - r), r,
+                             l.smoke * (0.9f - 0.5f * t) * smooth(0.0f, 0.15f, t), 0});
+        }
+        addBillows(puffs, rng, 1);
+        CloudShape c;
+        c.detail = 3.5f, c.turb = l.turb, c.erode = 0.15f;
+        std::vector<float> front;
+        const auto soot = cloudDensity(f, n, puffs, c, &front);
         SmokeLight sl;
         sl.albedo = Rgb(0.16f, 0.15f, 0.14f);
         sl.thickness = 2.5f;
-        const Matter smokeLayer = shadeSmoke(f, soot, sl, [&](float u, float v, float) {
-            const float t = (v - base) / height;
-            return Rgb(1.0f, 0.45f, 0.12f) * (0.5f * std::exp(-std::max(t - 0.35f, 0.0f) * 5) *
-                                             std::exp(-u * u * 2));
-        });
+        const Matter smokeLayer = shadeSmoke(
+            f, soot, sl,
+            [&](float u, float v, float) {
+                const float t = (v - base) / height;
+                return Rgb(1.0f, 0.45f, 0.12f) * (0.5f * std::exp(-std::max(t - 0.35f, 0.0f) * 5) * std::exp(-u * u * 2));
+            },
+            &front);
         for (int y = 0; y < f.h; ++y)
             for (int x = 0; x < f.w; ++x) out.matter.at(x, y) = over(out.matter.at(x, y), smokeLayer.at(x, y));
     }
@@ -373,51 +538,77 @@ Rendered explosion(const Picture& p) {
     std::vector<Puff> puffs;
     for (int i = 0; i < 40; ++i) {
         const float a = rng.range(0, 2 * kPi), r = R * std::sqrt(rng.uniform()) * 0.85f;
-        puffs.push_back({std::cos(a) * r * 1.1f, cy + std::sin(a) * r * 0.85f + R * 0.12f, R * rng.range(0.3f, 0.5f)});
+        puffs.push_back({std::cos(a) * r * 1.1f, cy + std::sin(a) * r * 0.85f + R * 0.12f, R * rng.range(0.3f, 0.5f),
+                         0.8f, 0});
     }
-    const auto density = cloudDensity(f, n, puffs, 2.4f / l.size, l.turb, 0.2f);
+    addBillows(puffs, rng, 2);
+    // Within the picture, warping included: never cut by its border.
+    for (Puff& q : puffs) {
+        const float d = std::hypot(q.x, q.y), room = std::max(0.0f, 0.8f - q.r);
+        if (d > room) q.x *= room / d, q.y *= room / d;
+    }
+    CloudShape c;
+    c.detail = 2.4f / l.size, c.turb = l.turb, c.erode = 0.2f, c.warp = 0.4f;
+    std::vector<float> height;
+    const auto density = cloudDensity(f, n, puffs, c, &height);
     SmokeLight sl;
-    sl.albedo = l.color;
+    sl.albedo = l.color * 0.65f;
     sl.thickness = 3.0f + l.smoke * 2;
-    // The fireball: hot lobes inside the shell.
+    // The fireball: rolling lobes of flame, white-hot at the core, cooling
+    // outwards to red where the smoke takes over.
     std::vector<float> heat(size_t(f.w) * size_t(f.h));
     f.each([&](int x, int y, float u, float v) {
-        const float r = std::sqrt(u * u + (v - cy) * (v - cy)) / (R * l.spread * 1.6f);
+        const float r = std::sqrt(u * u + (v - cy) * (v - cy)) / std::min(R * l.spread * 1.6f, 0.55f);
         if (r > 1.4f) return;
-        const float lobes = m.billow(u * 2.6f / l.size, v * 2.6f / l.size, 1.3f, 6);
-        heat[size_t(y) * size_t(f.w) + size_t(x)] = clamp01((1.0f - r) * 1.5f + (lobes - 0.55f) * 1.4f);
+        const float wu = u + 0.12f * n.fbm(u * 3, v * 3, 4.1f, 3), wv = v + 0.12f * n.fbm(u * 3, v * 3, 8.3f, 3);
+        float lobes = 0, amp = 0.5f, norm = 0, bx = wu * 3.0f / l.size, by = wv * 3.0f / l.size, bz = 1.3f;
+        for (int o = 0; o < 5; ++o) {
+            lobes += amp * std::fabs(m(bx, by, bz));
+            norm += amp;
+            bx = bx * 2.03f + 5.3f, by = by * 2.03f + 1.9f, bz = bz * 2.03f + 3.1f;
+            amp *= 0.5f;
+        }
+        lobes = clamp01(lobes / norm * 2.6f);
+        heat[size_t(y) * size_t(f.w) + size_t(x)] = clamp01((1.0f - r) * 1.35f + (lobes - 0.5f) * 1.5f) * smooth(1.4f, 1.0f, r);
     });
-    const Matter smokeLayer = shadeSmoke(f, density, sl, [&](float u, float v, float) {
-        const float r2 = (u * u + (v - cy) * (v - cy)) / (R * R);
-        return Rgb(1.0f, 0.5f, 0.15f) * (0.9f * l.gain * std::exp(-r2 * 2.5f));
-    });
+    const Matter smokeLayer = shadeSmoke(
+        f, density, sl,
+        [&](float u, float v, float) {
+            const float r2 = (u * u + (v - cy) * (v - cy)) / (R * R);
+            return Rgb(1.0f, 0.45f, 0.12f) * (0.8f * l.gain * std::exp(-r2 * 2.5f));
+        },
+        &height);
     Rendered out;
     out.matter = Matter(f.w, f.h);
-    f.each([&](int x, int y, float, float) {
+    f.each([&](int x, int y, float u, float v) {
         const float h = heat[size_t(y) * size_t(f.w) + size_t(x)];
+        const Paint& smokePaint = smokeLayer.at(x, y);
         Paint fire;
         if (h > 0) {
-            Paint e = emissive(flameLight(h, false) * (smooth(0.0f, 0.3f, h) * l.gain * 1.2f) +
-                               Rgb(1.0f, 0.9f, 0.7f) * (smooth(0.7f, 1.0f, h) * l.gain));
-            fire = scaled(e, f.window(x, y));
+            const float r2 = (u * u + (v - cy) * (v - cy)) / (R * R * l.spread * l.spread);
+            Paint e = emissive(flameLight(h * 0.95f, false) * (smooth(0.05f, 0.35f, h) * l.gain * 1.3f) +
+                               Rgb(1.0f, 0.9f, 0.7f) * (smooth(0.8f, 1.0f, h) * std::exp(-r2 * 3) * l.gain * 0.8f));
+            // The cooler outer fire sinks into the smoke.
+            fire = scaled(e, f.window(x, y) * (1 - smokePaint.a * (1 - smooth(0.3f, 0.75f, h))));
         }
-        out.matter.at(x, y) = over(fire, smokeLayer.at(x, y));
+        out.matter.at(x, y) = over(fire, smokePaint);
     });
     // Debris: dark streaks flung out, some with glowing heads.
     for (int i = 0; i < l.count; ++i) {
         const float a = rng.range(0.1f, kPi - 0.1f) + (rng.uniform() < 0.3f ? kPi : 0.0f);
-        const float r0 = R * rng.range(0.4f, 0.8f), r1 = R * rng.range(1.05f, 1.5f);
+        const float r0 = R * rng.range(0.4f, 0.8f), r1 = std::min(R * rng.range(1.05f, 1.5f), 0.8f);
         const float ax = std::cos(a) * r0, ay = cy + std::sin(a) * r0;
         const float bx = std::cos(a) * r1, by = cy + std::sin(a) * r1;
-        const float width = rng.range(0.004f, 0.012f);
+        const float width = rng.range(0.003f, 0.008f);
         const bool hot = rng.uniform() < 0.5f;
         aroundSegment(f, ax, ay, bx, by, 0.05f, [&](int x, int y) {
             float t = 0;
             const float d = segmentDistance(f.u(x), f.v(y), ax, ay, bx, by, &t);
-            const float cover = gauss(d, width * (0.4f + t)) * t * 0.85f * f.window(x, y);
+            const float cover = gauss(d, width * (0.5f + 1.5f * (1 - t))) * t * 0.7f * f.window(x, y);
             if (cover < 0.002f) return;
             Paint streak{Rgb(0.05f, 0.04f, 0.035f) * cover, cover};
-            if (hot) streak = over(scaled(emissive(flameLight(0.5f + 0.5f * t, false) * 1.5f), cover * t), streak);
+            // A burning fragment at the head of its smoke trail.
+            if (hot) streak = over(scaled(emissive(flameLight(0.85f, false) * 2.0f), cover * gauss(1 - t, 0.12f)), streak);
             out.matter.at(x, y) = over(streak, out.matter.at(x, y));
         });
     }
@@ -442,30 +633,40 @@ Rendered nuclear(const Picture& p) {
                          rng.range(0.14f, 0.24f)});
     }
     for (int i = 0; i < 6; ++i) puffs.push_back({rng.range(-0.2f, 0.2f), capY + 0.1f, 0.25f});
-    for (int i = 0; i < 26; ++i) {  // base surge
-        const float x = rng.range(-0.9f, 0.9f) * f.ex;
-        puffs.push_back({x, ground + 0.02f, 0.06f + 0.1f * (1 - std::fabs(x) / f.ex)});
+    for (int i = 0; i < 48; ++i) {  // base surge: a low bank rolling out, thinning towards its ends
+        const float x = ((float(i) + rng.uniform()) / 48.0f * 2 - 1) * 0.85f * f.ex;
+        const float fall = 1 - std::fabs(x) / f.ex;
+        puffs.push_back({x, ground + 0.03f * fall, (0.05f + 0.11f * fall) * rng.range(0.8f, 1.2f), 0.4f + 0.5f * fall});
     }
-    const auto density = cloudDensity(f, n, puffs, 3.4f, l.turb, 0.16f);
+    addBillows(puffs, rng, 1);
+    CloudShape c;
+    c.detail = 3.4f, c.turb = l.turb, c.erode = 0.16f;
+    std::vector<float> height;
+    const auto density = cloudDensity(f, n, puffs, c, &height);
     SmokeLight sl;
     sl.albedo = l.color;
     sl.thickness = 3.2f;
-    const Matter cloud = shadeSmoke(f, density, sl, [&](float u, float v, float) {
-        const float below = std::exp(-std::pow((v - (capY - 0.08f)) / 0.12f, 2.0f)) * std::exp(-u * u * 3);
-        const float stemTop = std::exp(-std::pow((v - capY * 0.6f) / 0.25f, 2.0f)) * std::exp(-u * u * 40);
-        return l.second * (l.gain * (below * 1.4f + stemTop * 0.6f));
-    });
+    const Matter cloud = shadeSmoke(
+        f, density, sl,
+        [&](float u, float v, float) {
+            const float below = std::exp(-std::pow((v - (capY - 0.08f)) / 0.12f, 2.0f)) * std::exp(-u * u * 3);
+            const float stemTop = std::exp(-std::pow((v - capY * 0.6f) / 0.25f, 2.0f)) * std::exp(-u * u * 40);
+            return l.second * (l.gain * (below * 1.4f + stemTop * 0.6f));
+        },
+        &height);
     Rendered out;
     out.matter = Matter(f.w, f.h);
     f.each([&](int x, int y, float u, float v) {
-        // The condensation ring: a thin bright ellipse around the stem.
-        const float ry = (v - (capY * 0.15f + ground * 0.85f + (capY - ground) * 0.45f)) / 0.035f;
-        const float rx = u / (0.55f * f.ex * 0.8f);
-        const float e = std::fabs(std::sqrt(rx * rx + ry * ry * 0.02f) - 1);
-        float ring = gauss(e, 0.06f) * gauss(ry, 1.2f) * (0.55f + 0.45f * n.billow(u * 8, v * 8, 5, 3)) * l.smoke;
+        // The condensation ring around the stem, seen a little from above:
+        // a flat ellipse whose back arc passes behind the stem.
+        const float dv = v - (capY * 0.15f + ground * 0.85f + (capY - ground) * 0.45f);
+        const float rx = u / (0.55f * f.ex * 0.8f), ry = dv / 0.07f;
+        const float e = std::fabs(std::sqrt(rx * rx + ry * ry) - 1);
+        float ring = gauss(e, 0.12f + 0.3f * clamp01(1 - std::fabs(rx))) *
+                     (0.45f + 0.55f * n.billow(u * 8, v * 8, 5, 3)) * l.smoke * 0.7f;
         ring *= f.window(x, y);
-        const Paint mist{Rgb(0.88f, 0.88f, 0.9f) * ring * 0.8f, ring * 0.8f};
-        out.matter.at(x, y) = over(mist, cloud.at(x, y));
+        const Paint mist{Rgb(0.88f, 0.88f, 0.9f) * ring, ring};
+        out.matter.at(x, y) = ry > 0 ? over(cloud.at(x, y), mist) : over(mist, cloud.at(x, y));
     });
     return out;
 }
@@ -509,7 +710,8 @@ Rendered muzzle(const Picture& p) {
             heat = std::max(heat, gauss(da, width) * std::pow(clamp01(1 - t), 0.7f) * (1 + 0.35f * nz));
         }
         heat = std::max(heat, std::exp(-r * r * 60) * 1.2f);
-        Rgb e = flameLight(clamp01(heat), false) * (smooth(0.02f, 0.3f, heat) * 1.4f * l.gain);
+        // Hot gas: yellow-white near the muzzle, orange licks further out.
+        Rgb e = flameLight(clamp01(heat * 1.2f), false) * (smooth(0.02f, 0.25f, heat) * 2.4f * l.gain);
         e += Rgb(1.0f, 0.95f, 0.8f) * (std::exp(-r * r * 120) * 2.5f * l.gain);
         Paint paint = scaled(emissive(e), 0.9f * f.window(x, y));
         if (l.smoke > 0) {
@@ -527,7 +729,8 @@ Rendered muzzle(const Picture& p) {
 // Adds a soft line of light from a to b, brightness fading from ia to ib.
 void addStreak(const Frame& f, Light& light, float ax, float ay, float bx, float by, float width, Rgb ca, Rgb cb,
                bool brightest = false) {
-    aroundSegment(f, ax, ay, bx, by, width * (brightest ? 3.0f : 4.0f), [&](int x, int y) {
+    // Wide enough that the halo has faded out where the box ends.
+    aroundSegment(f, ax, ay, bx, by, width * (brightest ? 3.0f : 10.0f), [&](int x, int y) {
             float t = 0;
             const float d = segmentDistance(f.u(x), f.v(y), ax, ay, bx, by, &t);
             const float k = brightest ? gauss(d, width) : gauss(d, width) + 0.15f * gauss(d, width * 3.5f);
@@ -578,40 +781,65 @@ Rendered sparks(const Picture& p) {
     return out;
 }
 
-// A splash: a crown sheet of water thrown up and out, breaking into droplets.
+// A splash: a crown of water thrown up from the impact, its walls brightest
+// where seen edge-on, breaking at the rim into fingers that shed beads;
+// spray hangs about it and foam rings its foot.
 Rendered splash(const Picture& p) {
     const Frame f(p);
     const Look& l = p.look;
     Noise n(l.seed);
     Rng rng(l.seed);
     Light light(f.w, f.h);
-    const float base = -f.ey * 0.75f;
+    const float base = -f.ey * 0.7f, rise = 1.1f * l.size;
+    const float w0 = 0.08f, opening = 0.25f + 0.6f * l.spread;
     const Rgb water = l.color * (0.5f * l.gain);
-    for (int i = 0; i < l.count; ++i) {
-        const float a = kPi * 0.5f + rng.normal() * l.spread;
-        const float speed = rng.range(0.6f, 1.5f) * l.size;
-        const float vx = std::cos(a) * speed * 0.8f, vy = std::sin(a) * speed;
-        const float x0 = rng.range(-0.12f, 0.12f);
-        const float t = rng.range(0.2f, 0.95f);
-        const float bx = x0 + vx * t, by = base + vy * t - 1.0f * t * t;
-        const float ax = x0 + vx * (t - 0.06f), ay = base + vy * (t - 0.06f) - 1.0f * (t - 0.06f) * (t - 0.06f);
-        const float size = rng.range(0.004f, 0.012f) * (1.3f - t);
-        addStreak(f, light, ax, ay, bx, by, size, water * 0.3f, water * rng.range(0.8f, 1.6f));
+    auto wall = [&](float t) { return w0 + opening * t * (0.6f + 0.4f * t); };
+    // Fingers at the rim, each shedding beads along its ballistic path.
+    const int fingers = 9 + int(l.spread * 10);
+    for (int i = 0; i < fingers; ++i) {
+        const float side = i % 2 ? 1.0f : -1.0f;
+        const float depth = rng.range(-1.0f, 1.0f);  // around the crown, towards or away from us
+        const float top = rise * rng.range(0.75f, 1.05f);
+        const float rimX = side * wall(1) * std::sqrt(std::max(0.0f, 1 - depth * depth)) * rng.range(0.8f, 1.0f);
+        const float tipX = rimX * 1.06f, tipY = base + top * 1.04f;
+        addStreak(f, light, rimX, base + top * 0.95f, tipX, tipY, 0.007f, water * 0.3f, water * 0.6f);
+        const float vx = rimX * rng.range(0.6f, 1.4f), vy = rng.range(0.3f, 0.9f);
+        const int beads = 2 + int(rng.uniform() * 4);
+        for (int k = 0; k < beads; ++k) {
+            const float t = rng.range(0.05f, 0.6f);
+            const float bx = tipX + vx * t, by = tipY + vy * t - 1.6f * t * t;
+            const float r = rng.range(0.004f, 0.011f) * l.size;
+            addStreak(f, light, bx, by + 0.012f, bx, by, r, water * 0.5f, water * 1.1f);
+        }
+    }
+    // Loose droplets thrown wider, falling back.
+    for (int i = 0; i < l.count / 3; ++i) {
+        const float a = kPi * 0.5f + rng.normal() * (0.4f + l.spread * 0.6f);
+        const float speed = rng.range(0.5f, 1.3f) * l.size;
+        const float t = rng.range(0.2f, 0.9f);
+        const float bx = std::cos(a) * speed * t, by = base + std::sin(a) * speed * t - 1.2f * t * t;
+        if (by < base - 0.05f) continue;
+        const float r = rng.range(0.003f, 0.008f) * l.size;
+        addStreak(f, light, bx - std::cos(a) * 0.01f, by - 0.01f, bx, by, r, water * 0.3f, water * 0.9f);
     }
     f.each([&](int x, int y, float u, float v) {
-        // The sheet: a translucent fan rising from the impact, torn by noise.
-        const float t = (v - base) / (1.3f * l.size);
-        if (t > 0 && t < 1) {
-            const float w = 0.06f + 0.5f * t * l.spread * 1.5f;
+        Rgb& to = light.at(x, y);
+        const float t = (v - base) / rise;
+        if (t > 0 && t < 1.05f) {
+            const float w = wall(std::min(t, 1.0f));
             const float edge = std::fabs(u) / w;
-            const float tear = clamp01(n.fbm(u * 9, v * 5, 1, 4) * 1.5f + 0.4f - t);
-            const float sheet = smooth(1.0f, 0.6f, edge) * (0.2f + 0.8f * smooth(0.5f, 1.0f, edge)) * tear * (1 - t);
-            light.at(x, y) += water * (sheet * 0.7f);
+            const float torn = clamp01(0.6f + n.fbm(u * 14, v * 4, 1, 4) * 1.2f - smooth(0.7f, 1.05f, t) * 0.9f);
+            // Edge-on at its sides, face-on between: thin water shows little.
+            const float walls = gauss(edge - 1, 0.08f + 0.05f * t) * 1.2f + smooth(1.0f, 0.8f, edge) * 0.2f;
+            const float streaks = 0.7f + 0.3f * n(u * 40 / w * 0.05f, t * 3, 2.2f);
+            to += water * (walls * torn * streaks * smooth(0.0f, 0.1f, t));
         }
-        // Foam at the base.
-        const float foam = gauss(v - base, 0.03f) * gauss(u, 0.35f) * clamp01(n.billow(u * 12, v * 12, 2, 4));
-        light.at(x, y) += water * (foam * 1.2f);
-        light.at(x, y) = light.at(x, y) * f.window(x, y);
+        // Spray about the crown and the foam at its foot.
+        const float spray = gauss(u, wall(0.7f) * 1.3f) * gauss(v - base - rise * 0.45f, rise * 0.45f) *
+                            clamp01(n.fbm(u * 10, v * 10, 3.3f, 4) + 0.2f);
+        const float foam = gauss(v - base, 0.025f) * gauss(u, wall(0.2f) * 1.6f) * clamp01(n.billow(u * 14, v * 14, 2, 4));
+        to += water * (spray * 0.12f + foam * 0.9f);
+        to = to * f.window(x, y);
     });
     Rendered out;
     out.light = std::move(light);
@@ -732,7 +960,9 @@ void jag(Rng& rng, std::vector<Path>& out, float ax, float ay, float bx, float b
     }
 }
 
-Light arcLight(const Frame& f, const Look& l, const std::vector<Path>& paths) {
+// Branches fade out before the sides they are not meant to reach
+// (`acrossX`: left and right, `acrossY`: top and bottom), not cut there.
+Light arcLight(const Frame& f, const Look& l, const std::vector<Path>& paths, bool acrossX, bool acrossY) {
     Light light(f.w, f.h), core(f.w, f.h), halo(f.w, f.h);
     for (const Path& path : paths)
         for (size_t i = 0; i + 1 < path.x.size(); ++i) {
@@ -742,7 +972,11 @@ Light arcLight(const Frame& f, const Look& l, const std::vector<Path>& paths) {
                       l.color * (path.bright * 0.25f), l.color * (path.bright * 0.25f), true);
         }
     for (size_t i = 0; i < light.pixels().size(); ++i) light.pixels()[i] = core.pixels()[i] + halo.pixels()[i];
-    f.each([&](int x, int y, float, float) { light.at(x, y) = light.at(x, y) * (l.gain * f.window(x, y)); });
+    f.each([&](int x, int y, float, float) {
+        const float sx = acrossX ? 1.0f : smooth(0.0f, 0.14f, float(std::min(x, f.w - 1 - x)) / float(f.w));
+        const float sy = acrossY ? 1.0f : smooth(0.0f, 0.14f, float(std::min(y, f.h - 1 - y)) / float(f.h));
+        light.at(x, y) = light.at(x, y) * (l.gain * sx * sy * f.window(x, y));
+    });
     return light;
 }
 
@@ -761,7 +995,7 @@ Rendered arcs(const Picture& p) {
                 i == 0 ? 1.2f : 0.7f, 0.2f);
         }
     }
-    Light light = arcLight(f, l, paths);
+    Light light = arcLight(f, l, paths, l.variant != 1, false);
     Rendered out;
     if (l.variant == 1 && l.smoke > 0) out.matter = fromLight(f, light);
     else out.light = std::move(light);
@@ -779,7 +1013,7 @@ Rendered lightning(const Picture& p) {
     std::vector<Path> paths;
     jag(rng, paths, rng.range(-0.2f, 0.2f) * f.ex, f.ey * 0.95f, rng.range(-0.3f, 0.3f) * f.ex, -f.ey * 0.95f, 0.18f, 8,
         0.008f, 1.4f, 0.35f);
-    Light light = arcLight(f, l, paths);
+    Light light = arcLight(f, l, paths, false, true);
     // The air around the channel lights up faintly.
     f.each([&](int x, int y, float u, float) {
         light.at(x, y) += l.color * (0.05f * l.gain * std::exp(-u * u * 2) * f.window(x, y));
@@ -856,7 +1090,8 @@ Rendered exhaust(const Picture& p) {
         const Rgb sheath = mix(l.second, Rgb(1.0f, 0.35f, 0.08f), tt);
         Rgb c = sheath * (body * turb * 0.9f) + l.color * (gauss(dv, r * 0.22f) * (1 - tt) * 1.2f) +
                 Rgb(1, 1, 1) * (diamonds * 1.4f);
-        light.at(x, y) = c * (l.gain * f.window(x, y));
+        // Nothing starts sharply at the nozzle.
+        light.at(x, y) = c * (l.gain * smooth(-0.03f, 0.01f, t) * f.window(x, y));
     });
     Rendered out;
     out.light = std::move(light);
@@ -886,7 +1121,9 @@ Rendered sabre(const Picture& p) {
     f.each([&](int x, int y, float u, float v) {
         float t = 0;
         const float d = segmentDistance(u, v, 0, bottom + 0.05f, 0, top - 0.05f, &t);
-        Rgb c = Rgb(1, 1, 1) * (smooth(0.03f * l.spread, 0.02f * l.spread, d) * 1.1f);
+        // The core's edge antialiased over a few pixels.
+        const float w = 0.025f * l.spread, aa = 1.5f / f.s;
+        Rgb c = Rgb(1, 1, 1) * (smooth(w + aa, w - aa, d) * 1.1f);
         if (l.variant == 0) c += l.color * (gauss(d, 0.05f * l.spread) * 0.9f + gauss(d, 0.16f * l.spread) * 0.25f);
         light.at(x, y) = c * (l.gain * f.window(x, y));
     });
@@ -949,7 +1186,7 @@ Light moonLight(const Frame& f, const Look& l, float cx, float cy, float radius,
     }
     const float sx = std::sin(phase), sz = std::cos(phase), sy = 0.12f;
     Light light(f.w, f.h);
-    const float pixel = 1.5f / (radius * f.s);
+    const float pixel = 2.5f / (radius * f.s);
     f.each([&](int x, int y, float u, float v) {
         float cover = 0;
         const Rgb c = moonAt(n, craters, l, u - cx, v - cy, radius, sx, sy, sz, pixel, &cover);
@@ -1001,10 +1238,12 @@ Rendered fog(const Picture& p) {
     out.light = Light(f.w, f.h);
     f.each([&](int x, int y, float u, float v) {
         const float t = (v + f.ey) / (2 * f.ey);  // 0 at the bottom
-        const float bank = smooth(0.9f, 0.25f, t) * smooth(0.0f, 0.2f, t) * smooth(f.ex, f.ex * 0.35f, std::fabs(u)) *
-                           (0.6f + 0.4f * n.fbm(u * 0.6f, 3.1f, 0, 2));
-        const float cloud = clamp01(n.billow(u * 1.2f, v * 3.0f, 0.4f, 5) * 1.3f - 0.25f);
-        out.light.at(x, y) = l.color * (bank * cloud * l.gain * 0.35f * f.window(x, y));
+        // Densest low down, thinning softly upwards and towards the sides;
+        // only broad, gentle swells in it.
+        const float top = 0.8f + 0.12f * n.fbm(u * 0.5f, 1.7f, 0, 3);
+        const float bank = smooth(top, 0.2f, t) * smooth(0.0f, 0.18f, t) * smooth(f.ex * 0.98f, f.ex * 0.3f, std::fabs(u));
+        const float cloud = 0.8f + 0.2f * n.fbm(u * 0.9f, v * 2.2f, 0.4f, 3);
+        out.light.at(x, y) = l.color * (bank * cloud * l.gain * 0.45f * f.window(x, y));
     });
     return out;
 }
