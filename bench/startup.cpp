@@ -56,6 +56,7 @@ class TimedLaunch : public host::ApplicationDelegate {
 public:
     TimedLaunch(services::DeviceProfile profile) : inner_(std::move(profile), std::nullopt) {}
     void didFinishLaunching(host::Application& app) override {
+        windowAt = nowMs();
         inner_.didFinishLaunching(app);
         launchedAt = nowMs();
     }
@@ -67,7 +68,7 @@ public:
     void willTerminate() override { inner_.willTerminate(); }
     void openFiles(const std::vector<std::string>& files) override { inner_.openFiles(files); }
 
-    double launchedAt = 0;
+    double windowAt = 0, launchedAt = 0;
 
 private:
     DesktopLaunch inner_;
@@ -134,7 +135,8 @@ int runProgram(char* program) {
         std::fprintf(stderr, "the session was not shown\n");
         return 1;
     }
-    std::printf("%.3f %.3f %.3f %.3f\n", mainAt, delegate.launchedAt, watch.firstFrameAt, watch.shownAt);
+    std::printf("%.3f %.3f %.3f %.3f %.3f\n", mainAt, delegate.windowAt, delegate.launchedAt, watch.firstFrameAt,
+                watch.shownAt);
     return status;
 }
 
@@ -181,7 +183,7 @@ bool makeSession(std::string& error) {
 }
 
 struct Run {
-    double launched, firstFrame, shown;
+    double main, window, launched, firstFrame, shown;
 };
 
 std::optional<Run> runOnce(char* self, const std::string& pristine, const std::string& home,
@@ -214,16 +216,16 @@ std::optional<Run> runOnce(char* self, const std::string& pristine, const std::s
     close(out[0]);
     int status = 0;
     waitpid(child, &status, 0);
-    double mainAt = 0, launchedAt = 0, firstAt = 0, shownAt = 0;
+    double mainAt = 0, windowAt = 0, launchedAt = 0, firstAt = 0, shownAt = 0;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::printf("start-up: the program ended with %s %d\n", WIFEXITED(status) ? "status" : "signal",
                     WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status));
         return std::nullopt;
     }
     if (
-        std::sscanf(text.c_str(), "%lf %lf %lf %lf", &mainAt, &launchedAt, &firstAt, &shownAt) != 4)
+        std::sscanf(text.c_str(), "%lf %lf %lf %lf %lf", &mainAt, &windowAt, &launchedAt, &firstAt, &shownAt) != 5)
         return std::nullopt;
-    return Run{launchedAt - startAt, firstAt - startAt, shownAt - startAt};
+    return Run{mainAt - startAt, windowAt - startAt, launchedAt - startAt, firstAt - startAt, shownAt - startAt};
 }
 
 } // namespace
@@ -269,8 +271,10 @@ int main(int argc, char** argv) {
         std::sort(v.begin(), v.end());
         return v[v.size() / 2];
     };
-    std::printf("start-up with a restored ten-layer session (%s, median of %d): launch done %.0f ms, first frame "
-                "%.0f ms (goal <= 300 ms), the whole session shown %.0f ms\n",
-                kDevice, runs, median(&Run::launched), median(&Run::firstFrame), median(&Run::shown));
+    std::printf("start-up with a restored ten-layer session (%s, median of %d, from the process's start): main %.0f "
+                "ms, window and GL context %.0f ms, editor built %.0f ms, first frame %.0f ms (goal <= 300 ms), the "
+                "whole session shown %.0f ms\n",
+                kDevice, runs, median(&Run::main), median(&Run::window), median(&Run::launched),
+                median(&Run::firstFrame), median(&Run::shown));
     return 0;
 }
