@@ -10,6 +10,7 @@
 #include "editor/MainLayer.h"
 #include "effects/TZEffectCatalogue.h"
 #include "effects/TZEffectFactory.h"
+#include "effects/LayerElementFactory.h"
 #include "effects/TZEffectLayer.h"
 #include "effects/TZImage.h"
 #include "effects/TZTextureLayer.h"
@@ -158,7 +159,7 @@ void restoreLensTexture(MainLayer& layer) {
 void AppDelegate::updateSessionState() {
     MainLayer* layer = mainLayer_.get();
     TZImagePtr photo = layer ? layer->mainImage() : nullptr;
-    if (!photo) return;
+    if (!photo || restorePending_) return;
     SessionManager& s = session();
     if (photo->ip()) s.setImageProperties(photo->ip());
     s.setEffectLayers(layer->getEffectLayersData());
@@ -167,6 +168,7 @@ void AppDelegate::updateSessionState() {
 }
 
 void AppDelegate::setMainImage(gfx::Image image) {
+    restorePending_ = false;
     SessionManager& s = session();
     if (s.readOnly()) {
         restoreMainImage(std::move(image));
@@ -265,6 +267,8 @@ void AppDelegate::applicationDidBecomeActive() {
 void AppDelegate::applicationDidReceiveMemoryWarning() { engine::Director::sharedDirector().purgeCachedData(); }
 
 void AppDelegate::applicationWillTerminate() {
+    // A session still being read stays as stored.
+    session().cancelWhenImageRead();
     // The session photo reaches the disk before the process ends.
     session().waitForWrites();
     session().synchronize();
@@ -278,10 +282,10 @@ bool AppDelegate::finishLaunching(const std::optional<std::string>& launchFile) 
     imageMetaData_.reset();
     isVantelPhoto_ = vantelPhotoDownloaded_ = saveHiRes_ = false;
     loadLayerDisplayed_ = false;
+    restorePending_ = false;
     SessionManager& s = session();
     QLNVersionTracking::track(!s.readOnly());
     s.initSession();
-    s.load();
     s.setEditorLayersSource([this] {
         return mainLayer_ ? mainLayer_->getEffectLayersData() : SessionManager::EffectLayers{};
     });
@@ -292,11 +296,41 @@ bool AppDelegate::finishLaunching(const std::optional<std::string>& launchFile) 
             return true;
         }
     }
+    if (restoreInBackground_ && s.sessionAvailable()) {
+        s.prefetchImage();
+        s.loadArchives();
+        // The layers' pictures decode while the photo does.
+        std::vector<int> effectIDs;
+        if (s.effectLayers())
+            for (const TZEffectLayerPtr& layer : *s.effectLayers())
+                if (layer && layer->elementProperties())
+                    effectIDs.push_back(static_cast<int>(std::clamp<int64_t>(
+                        foundation::clampToInt64(layer->elementProperties()->effectID), 0, INT32_MAX)));
+        LayerElementFactory::prefetchRecipeImages(effectIDs);
+        restorePending_ = true;
+        return true;
+    }
+    s.load();
     const bool shown = showLaunchPhoto();
     // The home screen is presented here once it exists; until then the
     // start-up cover goes at once.
     if (mainLayer_) mainLayer_->hideLoadingScreen();
     return shown;
+}
+
+void AppDelegate::restoreWhenRead() {
+    if (!restorePending_) return;
+    session().whenImageRead([this, alive = std::weak_ptr<bool>(alive_)] {
+        if (alive.lock()) finishRestore();
+    });
+}
+
+void AppDelegate::finishRestore() {
+    if (!restorePending_) return;
+    restorePending_ = false;
+    session().loadImage();
+    showLaunchPhoto();
+    if (mainLayer_) mainLayer_->hideLoadingScreen();
 }
 
 bool AppDelegate::setStartImage() {

@@ -138,6 +138,15 @@ public:
     // path to run, so that nothing stored is replaced. False when no first
     // photo could be installed.
     bool finishLaunching(const std::optional<std::string>& launchFile);
+    // The window's launch: finishLaunching reads a stored session's archives,
+    // leaves its photo and its layers' pictures decoding on workers and
+    // returns, so that the window draws its first frames; restoreWhenRead
+    // then brings the session into the editor on the main queue once the
+    // photo is read. A photo set before then (a file opened) replaces the
+    // pending session, and no save stores anything while it is pending.
+    void setRestoreInBackground(bool v) { restoreInBackground_ = v; }
+    bool restorePending() const { return restorePending_; }
+    void restoreWhenRead();
     // Installs "startPhoto.jpg" from the bundle; false (logged) when it is
     // missing or undecodable, the editor keeping what it shows.
     virtual bool setStartImage();
@@ -158,6 +167,7 @@ private:
     inline static AppDelegate* shared_ = nullptr;
 
     void saveSessionForBackground();
+    void finishRestore();
 
     std::shared_ptr<TZEffectFactory> effectFactory_;
     std::shared_ptr<MainLayer> mainLayer_;
@@ -170,4 +180,8 @@ private:
     std::optional<foundation::PlistValue::Dictionary> imageMetaData_;
     std::function<void()> dismissPresented_;
     SessionManager* session_ = nullptr;
+    bool restoreInBackground_ = false;
+    bool restorePending_ = false;
+    // Expires with the hub: a restore posted for it finds it gone.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

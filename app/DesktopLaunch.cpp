@@ -1,9 +1,14 @@
 #include "app/DesktopLaunch.h"
 
+#include "library/SessionManager.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 
 DesktopLaunch::DesktopLaunch(services::DeviceProfile profile, std::optional<std::string> launchFile)
-    : profile_(std::move(profile)), launchFile_(std::move(launchFile)) {}
+    : profile_(std::move(profile)), launchFile_(std::move(launchFile)) {
+    // The session's photo decodes while the window and the editor are made.
+    if (!launchFile_) SessionManager::currentSession().prefetchImage();
+}
 
 DesktopLaunch::~DesktopLaunch() = default;
 
@@ -16,7 +21,16 @@ void DesktopLaunch::didFinishLaunching(host::Application& app) {
         return;
     }
     road_ = std::make_unique<LifecycleRoad>(launch_->hub());
+    launch_->hub().setRestoreInBackground(true);
     launch_->hub().finishLaunching(launchFile_);
+    // A stored session comes into the editor after the window's first frame.
+    if (launch_->hub().restorePending()) {
+        firstFrame_ = foundation::RunLoop::main().scheduleTimer(kFirstFrameCheck, true, [this, &app] {
+            if (app.framesShown() == 0 || !launch_) return;
+            firstFrame_.cancel();
+            launch_->hub().restoreWhenRead();
+        });
+    }
 }
 
 void DesktopLaunch::didBecomeActive() {
@@ -40,6 +54,7 @@ void DesktopLaunch::didReceiveMemoryWarning() {
 }
 
 void DesktopLaunch::willTerminate() {
+    firstFrame_.cancel();
     if (road_) road_->closing();
     road_.reset();
     // The editor goes while the window's context is current.

@@ -10,6 +10,7 @@
 
 #include "app/HeadlessLaunch.h"
 #include "app/LifecycleRoad.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/host/Application.h"
 
 class DesktopLaunch : public host::ApplicationDelegate {
@@ -34,4 +35,7 @@ private:
     std::optional<std::string> launchFile_;
     std::unique_ptr<HeadlessLaunch> launch_;
     std::unique_ptr<LifecycleRoad> road_;
+    // Waits for the first frame before the stored session is restored.
+    static constexpr double kFirstFrameCheck = 0.002;
+    foundation::TimerHandle firstFrame_;
 };

@@ -259,12 +259,12 @@ int ExportCommand::run(const Options& options, std::string& error) {
         for (const Effect& effect : options.effects) effectIDs.push_back(effect.effectID);
         LayerElementFactory::prefetchRecipeImages(effectIDs);
     }
-    // While the photo still decodes: the storage of the installed photo and
-    // of the composed picture (both the photo's size at the tier's edge).
+    // While the photo still decodes: the storage of the installed photo (the
+    // photo's size at the tier's edge).
+    std::optional<Size> installed;
     if (launch && probe) {
-        const Size installed = launch->hub().installedPixelSize(probe->orientedPixelSize());
-        for (int i = 0; i < 2; ++i)
-            engine::Texture2D::reserveStorage(static_cast<int>(installed.width), static_cast<int>(installed.height));
+        installed = launch->hub().installedPixelSize(probe->orientedPixelSize());
+        engine::Texture2D::reserveStorage(static_cast<int>(installed->width), static_cast<int>(installed->height));
     }
     std::optional<gfx::Image> photo;
     if (decoding.valid()) {
@@ -312,6 +312,11 @@ int ExportCommand::run(const Options& options, std::string& error) {
         error = "the photo could not be installed" + lastLine(log);
         return 1;
     }
+    // The decoded photo's memory goes once it is installed, and only then
+    // the composed picture's storage is taken (of the same size).
+    gfx::Image::releaseRecycledPixels();
+    if (installed)
+        engine::Texture2D::reserveStorage(static_cast<int>(installed->width), static_cast<int>(installed->height));
 
     // As the filter and texture panels choose them.
     if (options.filter) canvas.setLensFilter(*options.filter);
@@ -349,7 +354,7 @@ int ExportCommand::run(const Options& options, std::string& error) {
             canvas.setCurrentEffectLayerID(MainLayer::kFirstSlot + static_cast<int>(i + 1));
     }
 
-    gfx::ImageRef picture = canvas.renderFlare();
+    gfx::ImageRef picture = canvas.renderFlare(true);
     if (!picture) {
         error = "the picture could not be rendered" + lastLine(log);
         return 1;

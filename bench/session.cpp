@@ -12,6 +12,7 @@
 #include <cstring>
 #include <map>
 
+#include "bench/PhotoLikePicture.h"
 #include "effects/BrushData.h"
 #include "library/QLNVersionTracking.h"
 #include "library/SessionArchive.h"
@@ -25,8 +26,9 @@ namespace {
 constexpr int kLayers = 10, kStrokes = 20, kPoints = 100;
 constexpr int kWidth = 4096, kHeight = 3072;
 
-// Mean wall time per iteration of each measured part, for the summary.
-std::map<std::string, double>& milliseconds() {
+// For the summary: the mean wall time per iteration of each measured part
+// (milliseconds) and the sizes of the files made (bytes).
+std::map<std::string, double>& figures() {
     static std::map<std::string, double> m;
     return m;
 }
@@ -42,7 +44,7 @@ struct Stopwatch {
 };
 
 void record(const char* name, double total, const benchmark::State& state) {
-    if (state.iterations() > 0) milliseconds()[name] = total / double(state.iterations());
+    if (state.iterations() > 0) figures()[name] = total / double(state.iterations());
 }
 
 SessionManager::EffectLayers makeLayers() {
@@ -64,26 +66,8 @@ SessionManager::EffectLayers makeLayers() {
     return layers;
 }
 
-// A photo-like picture: smooth light with fine grain.
 const gfx::Image& photo() {
-    static const gfx::Image image = [] {
-        gfx::Image img(kWidth, kHeight);
-        uint32_t noise = 12345;
-        for (int y = 0; y < kHeight; ++y) {
-            uint8_t* row = img.pixel(0, y);
-            for (int x = 0; x < kWidth; ++x) {
-                noise = noise * 1664525u + 1013904223u;
-                const int grain = int(noise >> 29) - 4;
-                const double sky = 0.5 + 0.5 * std::sin(x * 0.0015 + y * 0.0009);
-                row[x * 4 + 0] = uint8_t(std::clamp(int(60 + 150 * sky) + grain, 0, 255));
-                row[x * 4 + 1] = uint8_t(std::clamp(int(90 + 110 * (1 - sky)) + grain, 0, 255));
-                row[x * 4 + 2] = uint8_t(std::clamp(int(140 + 80 * sky * sky) + grain, 0, 255));
-                row[x * 4 + 3] = 255;
-            }
-        }
-        img.markOpaque();
-        return img;
-    }();
+    static const gfx::Image image = photoLikePicture(kWidth, kHeight);
     return image;
 }
 
@@ -131,14 +115,36 @@ void MakeTenLayerArchives(benchmark::State& state) {
 void WriteSessionPhoto(benchmark::State& state) {
     Home h;
     auto image = std::make_shared<const gfx::Image>(photo());
-    double total = 0;
+    double total = 0, encoding = 0, writing = 0;
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point start, encoded;
+    // Where the time goes: the encode, then the temporary file written.
+    SessionManager::setWriteHookForTesting([&](SessionManager::WriteStage stage) {
+        const auto now = Clock::now();
+        if (stage == SessionManager::WriteStage::Encoded) {
+            encoding += std::chrono::duration<double, std::milli>(now - start).count();
+            encoded = now;
+        } else {
+            writing += std::chrono::duration<double, std::milli>(now - encoded).count();
+        }
+        return true;
+    });
     for (auto _ : state) {
         Stopwatch watch(total);
+        start = Clock::now();
         h.session.setImage(image);
         h.session.saveImage();
         h.session.waitForWrites();
     }
+    SessionManager::setWriteHookForTesting({});
     record("photo", total, state);
+    record("photo encode", encoding, state);
+    record("photo file", writing, state);
+    if (FILE* f = std::fopen(h.session.imagePath().c_str(), "rb")) {
+        std::fseek(f, 0, SEEK_END);
+        figures()["photo bytes"] = double(std::ftell(f));
+        std::fclose(f);
+    }
     if (!h.session.imageStored()) state.SkipWithError("the photo was not written");
 }
 
@@ -172,6 +178,7 @@ void PngLevel6Reference(benchmark::State& state) {
         png_write_end(png, nullptr);
         png_destroy_write_struct(&png, &info);
         benchmark::DoNotOptimize(out.data());
+        figures()["level6 bytes"] = double(out.size());
     }
     record("level6", total, state);
 }
@@ -187,11 +194,13 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    auto ms = [](const char* name) { return milliseconds().count(name) ? milliseconds()[name] : 0.0; };
+    auto ms = [](const char* name) { return figures().count(name) ? figures()[name] : 0.0; };
     const double written = ms("photo"), level6 = ms("level6");
     std::printf("ten layer archives saved: %.2f ms on the main thread (goal <= 10 ms); made on the writer: %.2f ms\n",
                 ms("save"), ms("archive"));
-    std::printf("session photo %d x %d written: %.0f ms (goal <= 500 ms); PNG at level 6: %.0f ms; ratio %.2f\n",
-                kWidth, kHeight, written, level6, written > 0 ? level6 / written : 0.0);
+    std::printf("session photo %d x %d written: %.0f ms (goal <= 500 ms; encode %.0f ms, file %.0f ms, %.1f MB); "
+                "PNG at level 6: %.0f ms (%.1f MB); ratio %.2f\n",
+                kWidth, kHeight, written, ms("photo encode"), ms("photo file"), ms("photo bytes") / 1e6, level6,
+                ms("level6 bytes") / 1e6, written > 0 ? level6 / written : 0.0);
     return 0;
 }

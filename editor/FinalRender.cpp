@@ -12,7 +12,23 @@ void FinalRender::setRenderMode(bool on) {
     canvas_.lensTexture()->setRenderMode(on);
 }
 
-gfx::ImageRef FinalRender::renderFlare() {
+namespace {
+
+// One pixel of a texture of its own cleared and read back: the draws issued
+// before are done. The GL driver keeps what its last few batches of drawing
+// read until it reuses them, deleted textures included; a few of these after
+// a deletion let the memory go.
+constexpr int kBatchesHeld = 4;
+void readOnePixel() {
+    if (engine::RenderTexturePtr pixel = RenderTextureImage::renderTextureWithWidth2(1, 1)) {
+        pixel->clear(0, 0, 0, 0);
+        pixel->readImage(false);
+    }
+}
+
+} // namespace
+
+gfx::ImageRef FinalRender::renderFlare(bool lastUse) {
     MainLayer::purgeTextures();
     TZImagePtr photo = canvas_.mainImage();
     if (!photo || !photo->texture()) {
@@ -60,6 +76,13 @@ gfx::ImageRef FinalRender::renderFlare() {
         ORV_LOG("MainLayer::renderFlare: no render texture of %d x %d pixels", pw, ph);
         MainLayer::purgeTextures();
         return nullptr;
+    }
+    if (lastUse) {
+        // The photo goes once the picture is drawn.
+        readOnePixel();
+        photo.reset();
+        canvas_.removeMainImage();
+        for (int i = 0; i < kBatchesHeld; ++i) readOnePixel();
     }
     picture = RenderTextureImage::getUIImage(*rt, true);
     if (rt->sprite()) rt->removeChild(rt->sprite(), true);

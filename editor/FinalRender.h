@@ -15,8 +15,10 @@ public:
     explicit FinalRender(MainLayer& canvas) : canvas_(canvas) {}
 
     // Null (logged) when there is no photo or the picture cannot be read
-    // back.
-    gfx::ImageRef renderFlare();
+    // back. With `lastUse` (the editor is taken down next) the photo leaves
+    // the canvas once the picture is drawn, and its texture's memory is
+    // freed before the read-back takes as much again.
+    gfx::ImageRef renderFlare(bool lastUse = false);
 
 private:
     void setRenderMode(bool on);

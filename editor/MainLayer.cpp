@@ -388,7 +388,7 @@ void MainLayer::showLoadPanel() {
 
 // ---- Final render ----
 
-gfx::ImageRef MainLayer::renderFlare() { return FinalRender(*this).renderFlare(); }
+gfx::ImageRef MainLayer::renderFlare(bool lastUse) { return FinalRender(*this).renderFlare(lastUse); }
 
 // ---- Messages, loading cover, start-up overlay ----
 

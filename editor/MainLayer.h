@@ -171,8 +171,9 @@ public:
     // Final picture: the photo with every visible layer, the filter and the
     // texture, at the photo's own pixel size and the engine's content scale,
     // premultiplied. Null (logged) when there is no photo or the picture
-    // cannot be read back. The view is left unzoomed and centred.
-    gfx::ImageRef renderFlare();
+    // cannot be read back. The view is left unzoomed and centred; with
+    // `lastUse`, without its photo (see FinalRender).
+    gfx::ImageRef renderFlare(bool lastUse = false);
 
     // Messages, loading cover, start-up overlay
     void displayMessage(const std::string& text);

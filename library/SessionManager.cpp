@@ -9,6 +9,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/WorkerPool.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/graphics/ImageResize.h"
@@ -165,6 +166,23 @@ struct SessionManager::Writer : std::enable_shared_from_this<Writer> {
     }
 };
 
+// A photo decoded ahead on the worker pool.
+struct SessionManager::PhotoRead {
+    std::string path;
+    std::mutex mutex;
+    std::condition_variable ready;
+    bool done = false;
+    ImagePtr image;
+    std::function<void()> whenRead;   // posted to `loop` when done
+    foundation::RunLoop* loop = nullptr;
+
+    ImagePtr wait() {
+        std::unique_lock<std::mutex> lock(mutex);
+        ready.wait(lock, [&] { return done; });
+        return image;
+    }
+};
+
 SessionManager& SessionManager::currentSession() {
     auto& shared = sharedSlot();
     if (!shared) shared = std::make_unique<SessionManager>();
@@ -181,6 +199,46 @@ SessionManager::SessionManager() : writer_(std::make_shared<Writer>()) {
 SessionManager::~SessionManager() {
     writer_->owner = nullptr;
     writer_->stop();
+    // Nothing posts for this store after it is gone.
+    if (photoRead_) {
+        cancelWhenImageRead();
+        photoRead_->wait();
+    }
+}
+
+void SessionManager::cancelWhenImageRead() {
+    if (!photoRead_) return;
+    std::lock_guard<std::mutex> lock(photoRead_->mutex);
+    photoRead_->whenRead = nullptr;
+}
+
+void SessionManager::prefetchImage() {
+    if (!localRoot_) initLocalRoot();
+    if (photoRead_ || !FileSystem::fileExists(imagePath())) return;
+    auto read = std::make_shared<PhotoRead>();
+    read->path = imagePath();
+    photoRead_ = read;
+    foundation::WorkerPool::shared().submit([read] {
+        ImagePtr image = readImage(read->path);
+        std::lock_guard<std::mutex> lock(read->mutex);
+        read->image = std::move(image);
+        read->done = true;
+        if (read->whenRead) read->loop->post(std::move(read->whenRead));
+        read->ready.notify_all();
+    });
+}
+
+void SessionManager::whenImageRead(std::function<void()> done) {
+    foundation::RunLoop& loop = foundation::RunLoop::main();
+    if (photoRead_) {
+        std::lock_guard<std::mutex> lock(photoRead_->mutex);
+        if (!photoRead_->done) {
+            photoRead_->whenRead = std::move(done);
+            photoRead_->loop = &loop;
+            return;
+        }
+    }
+    loop.post(std::move(done));
 }
 
 void SessionManager::setWriteHookForTesting(std::function<bool(WriteStage)> hook) { writeHook() = std::move(hook); }
@@ -213,20 +271,20 @@ void SessionManager::initSession() {
 }
 
 void SessionManager::load() {
+    if (!sessionAvailable_ || !localRoot_) {
+        photoRead_.reset();
+        return;
+    }
+    loadImage();
+    loadArchives();
+}
+
+void SessionManager::loadImage() {
+    std::shared_ptr<PhotoRead> ahead = std::move(photoRead_);
     if (!sessionAvailable_ || !localRoot_) return;
-    image_ = readImage(imagePath());
+    image_ = ahead && ahead->path == imagePath() ? ahead->wait() : readImage(imagePath());
     imageStored_ = sessionAvailable_ = image_ != nullptr;
     ORV_LOG(image_ ? "Session load: cached image loaded" : "Session load: no image cached");
-
-    UserDefaults& defaults = UserDefaults::standardUserDefaults();
-    if (auto data = defaults.dataForKey(kImagePropertiesKey))
-        imageProperties_ = SessionArchive::unarchiveImageProperties(*data, "Session load");
-    else
-        imageProperties_ = std::make_shared<TZImageProperties>();
-    if (auto data = defaults.dataForKey(kEffectLayersKey))
-        effectLayers_ = SessionArchive::unarchiveEffectLayers(*data, "Session load");
-    else
-        effectLayers_ = EffectLayers{};
 
     if (depthMapAvailable_) {
         depthMap_ = readImage(sessionFolder() + "/" + kDepthMapFileName);
@@ -241,6 +299,19 @@ void SessionManager::load() {
     }
 }
 
+void SessionManager::loadArchives() {
+    if (!sessionAvailable_ || !localRoot_) return;
+    UserDefaults& defaults = UserDefaults::standardUserDefaults();
+    if (auto data = defaults.dataForKey(kImagePropertiesKey))
+        imageProperties_ = SessionArchive::unarchiveImageProperties(*data, "Session load");
+    else
+        imageProperties_ = std::make_shared<TZImageProperties>();
+    if (auto data = defaults.dataForKey(kEffectLayersKey))
+        effectLayers_ = SessionArchive::unarchiveEffectLayers(*data, "Session load");
+    else
+        effectLayers_ = EffectLayers{};
+}
+
 void SessionManager::saveImage() {
     if (readOnly_ || !localRoot_) return;
     if (!image_ || image_->empty()) {
@@ -249,6 +320,9 @@ void SessionManager::saveImage() {
         return;
     }
     FileSystem::createDirectories(sessionFolder());
+    // A photo read ahead is the old one now: nobody takes it.
+    cancelWhenImageRead();
+    photoRead_.reset();
     {
         std::lock_guard<std::mutex> lock(writer_->mutex);
         writer_->pending = Writer::Job{image_, imagePath(), &UserDefaults::standardUserDefaults(),

@@ -54,7 +54,25 @@ public:
     SessionManager& operator=(const SessionManager&) = delete;
 
     void initSession();
+    // The photo, then the archives: loadImage and loadArchives. Each does
+    // nothing unless a session is available.
     void load();
+    // The photo (taking the one prefetchImage started) and the depth maps.
+    void loadImage();
+    // The photo's record and the effect layers.
+    void loadArchives();
+    // Starts decoding the stored photo on the worker pool (from the local
+    // root, set here when not set yet), for the next load() to take; a
+    // save of the photo drops it. A second call does nothing while one is
+    // under way.
+    void prefetchImage();
+    // Runs `done` on the main queue once the photo started by prefetchImage
+    // is decoded (at once when it is, or when none was started); load()
+    // then does not wait for it.
+    void whenImageRead(std::function<void()> done);
+    // Drops the callback whenImageRead left waiting (before the main loop
+    // goes).
+    void cancelWhenImageRead();
     // Starts writing `image` (in the background); the flags follow when the
     // write has finished (see waitForWrites).
     void saveImage();
@@ -105,6 +123,7 @@ public:
 
 private:
     struct Writer;
+    struct PhotoRead;
     std::string sessionFolder() const;
     void applyWriteResults();
 
@@ -120,4 +139,5 @@ private:
     bool readOnly_ = false;
     std::function<EffectLayers()> editorLayers_;
     std::shared_ptr<Writer> writer_;
+    std::shared_ptr<PhotoRead> photoRead_;
 };

@@ -178,7 +178,6 @@ bool writePng(PngState& s, const Image& img, bool withAlpha, const std::vector<u
     } else {
         // Run-length deflate: near the default's size on photos at a fraction of its time.
         png_set_compression_strategy(s.png, Z_RLE);
-        if (packing == PNGPacking::FastToEncode) png_set_filter(s.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
     }
     png_write_info(s.png, s.info);
     const size_t rgbStride = size_t(img.width()) * 3;
@@ -188,6 +187,140 @@ bool writePng(PngState& s, const Image& img, bool withAlpha, const std::vector<u
     }
     png_write_end(s.png, nullptr);
     return true;
+}
+
+// Rows deflated in strips on the worker pool: each strip its own raw deflate
+// stream ended by a sync flush (the last by the final block), so that the
+// strips join into one zlib stream whose Adler-32 is combined from theirs.
+// Every row is filtered "Up" against the row above it in the picture, which
+// keeps the strips independent. Each strip is one IDAT chunk.
+struct PngStrip {
+    Bytes data;
+    uLong adler = 0;
+    uLong crc = 0;   // of "IDAT" and the chunk's data so far
+    size_t rawBytes = 0;
+    bool ok = false;
+};
+
+constexpr uint8_t kZlibHeader[2] = {0x78, 0x01};
+// About this much filtered data a strip.
+constexpr size_t kPngStripBytes = size_t(1) << 20;
+
+void putBigEndian32(uint8_t* out, uint32_t v) {
+    out[0] = uint8_t(v >> 24);
+    out[1] = uint8_t(v >> 16);
+    out[2] = uint8_t(v >> 8);
+    out[3] = uint8_t(v);
+}
+
+void appendPngChunk(Bytes& out, const char type[4], const uint8_t* data, size_t size, uLong crc) {
+    uint8_t word[4];
+    putBigEndian32(word, uint32_t(size));
+    out.insert(out.end(), word, word + 4);
+    out.insert(out.end(), type, type + 4);
+    if (size) out.insert(out.end(), data, data + size);
+    putBigEndian32(word, uint32_t(crc));
+    out.insert(out.end(), word, word + 4);
+}
+
+uLong chunkCrc(const char type[4], const uint8_t* data, size_t size) {
+    uLong crc = crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(type), 4);
+    return size ? crc32(crc, data, uInt(size)) : crc;
+}
+
+// One scanline of `img` as stored: RGB or RGBA.
+void pngRowBytes(const Image& img, int y, bool withAlpha, uint8_t* out) {
+    const uint8_t* p = img.pixel(0, y);
+    if (withAlpha) {
+        std::memcpy(out, p, img.stride());
+        return;
+    }
+    for (int x = 0; x < img.width(); ++x, p += 4, out += 3) std::memcpy(out, p, 3);
+}
+
+void deflatePngStrip(const Image& img, bool withAlpha, int first, int end, bool last, PngStrip& strip) {
+    const size_t rowBytes = size_t(img.width()) * (withAlpha ? 4 : 3);
+    Bytes raw((rowBytes + 1) * size_t(end - first));
+    std::vector<uint8_t> above(rowBytes, 0), row(rowBytes);
+    if (first > 0) pngRowBytes(img, first - 1, withAlpha, above.data());
+    uint8_t* o = raw.data();
+    for (int y = first; y < end; ++y) {
+        pngRowBytes(img, y, withAlpha, row.data());
+        *o++ = PNG_FILTER_VALUE_UP;
+        for (size_t i = 0; i < rowBytes; ++i) o[i] = uint8_t(row[i] - above[i]);
+        o += rowBytes;
+        above.swap(row);
+    }
+    strip.rawBytes = raw.size();
+    strip.adler = adler32(adler32(0, nullptr, 0), raw.data(), uInt(raw.size()));
+
+    z_stream z{};
+    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_RLE) != Z_OK) return;
+    // Room for the worst case and the flush's empty stored block.
+    strip.data.resize(deflateBound(&z, uLong(raw.size())) + 16);
+    z.next_in = raw.data();
+    z.avail_in = uInt(raw.size());
+    z.next_out = strip.data.data();
+    z.avail_out = uInt(strip.data.size());
+    const int rc = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
+    const bool done = last ? rc == Z_STREAM_END : rc == Z_OK && z.avail_in == 0 && z.avail_out > 0;
+    strip.data.resize(strip.data.size() - z.avail_out);
+    deflateEnd(&z);
+    if (!done) return;
+    strip.crc = chunkCrc("IDAT", first == 0 ? kZlibHeader : nullptr, first == 0 ? 2 : 0);
+    strip.crc = crc32(strip.crc, strip.data.data(), uInt(strip.data.size()));
+    strip.ok = true;
+}
+
+std::optional<Bytes> encodePngInStrips(const Image& img, bool withAlpha) {
+    const int h = img.height();
+    const size_t lineBytes = size_t(img.width()) * (withAlpha ? 4 : 3) + 1;
+    if (lineBytes > (size_t(1) << 30)) return std::nullopt;
+    const int rowsPerStrip = int(std::clamp<size_t>(kPngStripBytes / lineBytes, 1, size_t(h)));
+    const int strips = (h + rowsPerStrip - 1) / rowsPerStrip;
+    std::vector<PngStrip> parts(static_cast<size_t>(strips));
+    foundation::WorkerPool::shared().forEach(parts.size(), [&](size_t i) {
+        const int first = int(i) * rowsPerStrip;
+        try {
+            deflatePngStrip(img, withAlpha, first, std::min(h, first + rowsPerStrip), int(i) + 1 == strips,
+                            parts[i]);
+        } catch (const std::bad_alloc&) {
+            parts[i].ok = false;
+        }
+    });
+    size_t total = 8 + 25 + 12;
+    uLong adler = adler32(0, nullptr, 0);
+    for (const PngStrip& p : parts) {
+        if (!p.ok) return std::nullopt;
+        adler = adler32_combine(adler, p.adler, z_off_t(p.rawBytes));
+        total += p.data.size() + 12;
+    }
+    total += sizeof kZlibHeader + 4;
+
+    Bytes out;
+    out.reserve(total);
+    static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    out.insert(out.end(), signature, signature + 8);
+    uint8_t header[13] = {};
+    putBigEndian32(header, uint32_t(img.width()));
+    putBigEndian32(header + 4, uint32_t(h));
+    header[8] = 8;
+    header[9] = withAlpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB;
+    appendPngChunk(out, "IHDR", header, sizeof header, chunkCrc("IHDR", header, sizeof header));
+    uint8_t trailer[4];
+    putBigEndian32(trailer, uint32_t(adler));
+    for (size_t i = 0; i < parts.size(); ++i) {
+        PngStrip& p = parts[i];
+        if (i == 0) p.data.insert(p.data.begin(), kZlibHeader, kZlibHeader + 2);
+        if (i + 1 == parts.size()) {
+            p.data.insert(p.data.end(), trailer, trailer + 4);
+            p.crc = crc32(p.crc, trailer, 4);
+        }
+        appendPngChunk(out, "IDAT", p.data.data(), p.data.size(), p.crc);
+        Bytes().swap(p.data);
+    }
+    appendPngChunk(out, "IEND", nullptr, 0, chunkCrc("IEND", nullptr, 0));
+    return out;
 }
 
 // ---------------------------------------------------------------- JPEG
@@ -560,6 +693,11 @@ std::optional<Bytes> encodePNG(const Image& image, PNGPacking packing) {
         Image scratch;
         bool opaque = false;
         const Image& img = prepareForEncoding(image, false, opaque, scratch);
+        if (packing == PNGPacking::FastToEncode) {
+            std::optional<Bytes> out = encodePngInStrips(img, !opaque);
+            if (!out) ORV_LOG("PNG encode failed: out of memory");
+            return out;
+        }
         // Opaque pictures are written without alpha.
         std::vector<uint8_t> rgb;
         if (opaque) {

@@ -1,5 +1,7 @@
 // The launch's first photo (a file handed over, the restored session, the
 // start photo) across launches, and the lifecycle road's saves.
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -58,7 +60,8 @@ protected:
         CanvasTest::TearDown();
     }
     // One launch of the program: a fresh editor, defaults, store and trail.
-    bool launch(const std::optional<std::string>& file, const std::string& version = "1.0") {
+    bool launch(const std::optional<std::string>& file, const std::string& version = "1.0",
+                bool inBackground = false) {
         endLaunch();
         app_ = std::make_unique<RecordingHub>();
         useDevice(testsupport::makeProfile("iPhone10,4", services::DeviceIdiom::Phone, 160, 240, 2), 2.0f);
@@ -67,6 +70,7 @@ protected:
         QLNVersionTracking::setCurrentVersionForTesting(version, version + ".0");
         AppDelegate::install(app_.get());
         app_->setMainLayer(canvas_);
+        app_->setRestoreInBackground(inBackground);
         return app_->finishLaunching(file);
     }
     // The process ends: the photo written, the defaults on disk.
@@ -159,6 +163,45 @@ TEST_F(LaunchPathsTest, FirstPhotoAcrossLaunches) {
     ASSERT_TRUE(launch(std::nullopt, "1.1"));
     EXPECT_EQ(slotEffects(), kNoEffects);
     EXPECT_EQ(photoGreen(), 200);
+}
+
+TEST_F(LaunchPathsTest, WindowLaunchRestoresTheSessionOnceItsPhotoIsRead) {
+    ASSERT_TRUE(launch(std::nullopt));
+    editAndSave();
+    endLaunch();
+    std::vector<int> restored = kNoEffects;
+    restored[0] = 6003, restored[1] = 6005;
+    auto storedLayers = [] {
+        return foundation::UserDefaults::standardUserDefaults().dataForKey(SessionManager::kEffectLayersKey);
+    };
+
+    // The editor still shows the last launch's canvas; while the session is
+    // read no save stores it, and the session comes in on the main queue.
+    canvas_->replaceEffect(1002, 6003);
+    ASSERT_TRUE(launch(std::nullopt, "1.0", true));
+    EXPECT_TRUE(app_->restorePending());
+    const auto before = storedLayers();
+    app_->updateSessionState();
+    SessionManager::currentSession().waitForWrites();
+    EXPECT_EQ(storedLayers(), before);
+    app_->restoreWhenRead();
+    for (int i = 0; i < 10000 && app_->restorePending(); ++i) {
+        loop_->runPending();
+        usleep(1000);
+    }
+    EXPECT_FALSE(app_->restorePending());
+    EXPECT_EQ(slotEffects(), restored);
+    EXPECT_EQ(canvas_->currentFilterID(), 4);
+    EXPECT_EQ(photoGreen(), 200);
+
+    // A file opened before the session is read replaces it for good.
+    ASSERT_TRUE(launch(std::nullopt, "1.0", true));
+    EXPECT_TRUE(app_->handleURL(pictureFile("opened.png", 77)));
+    EXPECT_FALSE(app_->restorePending());
+    SessionManager::currentSession().waitForWrites();
+    loop_->runUntilIdle();
+    EXPECT_EQ(slotEffects(), kNoEffects);
+    EXPECT_EQ(photoGreen(), 77);
 }
 
 TEST_F(LaunchPathsTest, OpenedLaterAPictureReplacesTheWorkAndABadFileChangesNothing) {

@@ -113,6 +113,22 @@ TEST_F(RenderFlareTest, HiddenLayersAreLeftOutAndNothingIsClipped) {
     EXPECT_TRUE(pixelNear(*picture, cornerX, cornerY, {255, 0, 0, 255}));
 }
 
+// The export's last render: the same picture, byte for byte, and the photo
+// gone from the canvas (its texture freed before the read-back).
+TEST_F(RenderFlareTest, LastUseGivesTheSamePictureAndLetsThePhotoGo) {
+    install(redOverBlue(300, 200));
+    placeSquare(1002, 5, {0, 255, 0}, 20, {30, 10});
+    gfx::ImageRef reference = canvas_->renderFlare();
+    ASSERT_NE(reference, nullptr);
+    std::weak_ptr<engine::Texture2D> texture = canvas_->mainImage()->texture();
+    gfx::ImageRef last = canvas_->renderFlare(true);
+    ASSERT_NE(last, nullptr);
+    ASSERT_EQ(last->byteCount(), reference->byteCount());
+    EXPECT_EQ(std::memcmp(last->data(), reference->data(), reference->byteCount()), 0);
+    EXPECT_EQ(canvas_->mainImage(), nullptr);
+    EXPECT_TRUE(texture.expired());
+}
+
 TEST_F(RenderFlareTest, NoPhotoGivesNoPicture) {
     canvas_->removeMainImage();
     foundation::Log::Capture log;

@@ -197,6 +197,56 @@ TEST(ImageCodec, PNGRoundTripIsExact) {
     }
 }
 
+// The PNG written in strips deflated apart: one valid file that libpng reads
+// back exactly and whose joined IDAT data inflates to one zlib stream with a
+// correct checksum, for one strip, several, and strips of a single row.
+TEST(ImageCodec, PNGWrittenInStripsReadsBackExactly) {
+    struct Case {
+        int w, h;
+        bool opaque;
+    };
+    const Case cases[] = {{1, 1, true}, {37, 23, false}, {700, 1000, true}, {700, 1000, false}, {300000, 4, true}};
+    std::mt19937 random(7);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h) + (c.opaque ? " opaque" : ""));
+        Image img(c.w, c.h);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                uint8_t* p = img.pixel(x, y);
+                // Smooth light with grain, as photos are.
+                for (int i = 0; i < 3; ++i) p[i] = uint8_t((x * (i + 1) + y * 2) / 8 + random() % 5);
+                p[3] = c.opaque ? 255 : uint8_t(random() % 256);
+            }
+        const std::optional<Bytes> png = gfx::encodePNG(img, gfx::PNGPacking::FastToEncode);
+        ASSERT_TRUE(png);
+        const gfx::DecodeResult back = gfx::decodePNG(*png);
+        ASSERT_TRUE(back) << back.error;
+        EXPECT_EQ(maxDifference(img, *back.image), 0);
+
+        Bytes stream;
+        int idats = 0;
+        for (size_t at = 8; at + 12 <= png->size();) {
+            const uint32_t length = uint32_t((*png)[at]) << 24 | uint32_t((*png)[at + 1]) << 16 |
+                                    uint32_t((*png)[at + 2]) << 8 | (*png)[at + 3];
+            ASSERT_LE(at + 12 + length, png->size());
+            if (std::memcmp(png->data() + at + 4, "IDAT", 4) == 0) {
+                append(stream, png->data() + at + 8, length);
+                ++idats;
+            }
+            at += 12 + length;
+        }
+        const size_t lineBytes = size_t(c.w) * (c.opaque ? 3 : 4) + 1;
+        // More than a mebibyte of rows goes in several strips.
+        if (lineBytes * size_t(c.h) > (size_t(1) << 20)) {
+            EXPECT_GT(idats, 1);
+        }
+        Bytes raw(lineBytes * size_t(c.h) + 1);
+        uLongf rawSize = uLongf(raw.size());
+        EXPECT_EQ(uncompress(raw.data(), &rawSize, stream.data(), uLong(stream.size())), Z_OK);
+        EXPECT_EQ(rawSize, lineBytes * size_t(c.h));
+    }
+}
+
 TEST(ImageCodec, PremultipliedImageEncodesStraightPNG) {
     Image img(2, 1);
     const uint8_t straight[2][4] = {{200, 100, 50, 128}, {10, 250, 90, 255}};
