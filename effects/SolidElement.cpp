@@ -174,6 +174,7 @@ void SolidElement::setUpShading() {
 
     mask_.reset();
     noteClearMask();
+    stamps_.clear();
 
     softEraseBrush_ = engine::Sprite::create("softBrush.png");
     hardEraseBrush_ = engine::Sprite::create("hardBrush.png");
