@@ -106,6 +106,10 @@ public:
     }
     virtual void maskReset() {}
     virtual void hideMaskCursor() {}
+    // Brush events between the two are drawn into the mask when the batch
+    // ends, all at once, with the pixels they would have drawn one by one.
+    virtual void beginMaskBatch() {}
+    virtual void endMaskBatch() {}
 
     // Recomputes opacity from both records and the trigger factor.
     void setBrightness();

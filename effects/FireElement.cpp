@@ -93,3 +93,13 @@ void FireElement::maskReset() {
     SolidElement::maskReset();
     if (fireGlow_) fireGlow_->maskReset();
 }
+
+void FireElement::beginMaskBatch() {
+    SolidElement::beginMaskBatch();
+    if (fireGlow_) fireGlow_->beginMaskBatch();
+}
+
+void FireElement::endMaskBatch() {
+    SolidElement::endMaskBatch();
+    if (fireGlow_) fireGlow_->endMaskBatch();
+}

@@ -18,6 +18,8 @@ public:
     void setMaskPosition(Point point, float viewScale, int32_t maskMode, bool eraseMode, float brushSize,
                          float brushOpacity) override;
     void maskReset() override;
+    void beginMaskBatch() override;
+    void endMaskBatch() override;
 
     // Null when the glow picture could not be loaded.
     const SourceElementPtr& fireGlow() const { return fireGlow_; }

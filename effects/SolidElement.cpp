@@ -174,6 +174,7 @@ void SolidElement::setUpShading() {
 
     mask_.reset();
     noteClearMask();
+    stamps_.clear();
 
     softEraseBrush_ = engine::Sprite::create("softBrush.png");
     hardEraseBrush_ = engine::Sprite::create("hardBrush.png");
@@ -336,6 +337,7 @@ void SolidElement::hideMaskCursor() {
 }
 
 void SolidElement::maskReset() {
+    stamps_.clear();
     if (mask_) mask_->clear(0, 0, 0, 0);
     noteClearMask();
 }
@@ -383,7 +385,49 @@ bool SolidElement::maskPoint(Point point, Point& m) const {
 void SolidElement::placeStamp(Point m, double contentHeight) {
     currentBrush_->setPosition(m);
     if (currentCursor_) currentCursor_->setPosition({m.x, contentHeight - m.y});
-    currentBrush_->visit();
+    stamps_.push_back({currentBrush_, m, currentBrush_->scaleX(), currentBrush_->opacity(), currentBrush_->blendFunc()});
+}
+
+void SolidElement::beginMaskBatch() { batching_ = true; }
+
+void SolidElement::endMaskBatch() {
+    batching_ = false;
+    drawStamps();
+}
+
+void SolidElement::drawStamps() {
+    if (stamps_.empty() || !mask_) {
+        stamps_.clear();
+        return;
+    }
+    // The brushes are left as the last brush event left them.
+    auto put = [](const Stamp& s) {
+        s.brush->setOpacity(s.opacity);
+        s.brush->setBlendFunc(s.blend);
+        s.brush->setScale(s.scale);
+        s.brush->setPosition(s.position);
+    };
+    std::vector<Stamp> kept;
+    for (const auto& brush : {softEraseBrush_, hardEraseBrush_, squareEraseBrush_})
+        if (brush) kept.push_back({brush.get(), brush->position(), brush->scaleX(), brush->opacity(), brush->blendFunc()});
+
+    // A clip box of the screen has no meaning inside the mask.
+    auto& cache = gl::StateCache::shared();
+    const bool scissor = cache.scissorEnabled();
+    cache.setScissorEnabled(false);
+    mask_->begin();
+    {
+        // One draw for the stamps that share a brush and blend.
+        engine::Node::VisitGroup group;
+        for (const Stamp& s : stamps_) {
+            put(s);
+            s.brush->visit();
+        }
+    }
+    mask_->end();
+    cache.setScissorEnabled(scissor);
+    stamps_.clear();
+    for (const Stamp& k : kept) put(k);
 }
 
 void SolidElement::setMaskPosition(Point point, float viewScale, int32_t maskMode, bool eraseMode, float brushSize,
@@ -416,11 +460,6 @@ void SolidElement::setMaskPosition(Point point, float viewScale, int32_t maskMod
     if (isTablet()) brushScale *= contentScale();
     if (!std::isfinite(brushScale)) return;
 
-    // A clip box of the screen has no meaning inside the mask.
-    auto& cache = gl::StateCache::shared();
-    const bool scissor = cache.scissorEnabled();
-    cache.setScissorEnabled(false);
-    mask_->begin();
     if (lastTouch_ == Point{-1, -1}) lastTouch_ = m;
     currentBrush_->setScale(float(brushScale));
     if (currentCursor_) currentCursor_->setScale(float(brushScale));
@@ -440,6 +479,5 @@ void SolidElement::setMaskPosition(Point point, float viewScale, int32_t maskMod
     }
 
     lastTouch_ = m;
-    mask_->end();
-    cache.setScissorEnabled(scissor);
+    if (!batching_) drawStamps();
 }

@@ -3,6 +3,7 @@
 // gamma) and a mask the user paints: the mask's red channel hides the image
 // (0 shown, 1 hidden). Base of the blur, source and fire kinds.
 #include <cstdint>
+#include <vector>
 
 #include "effects/Element.h"
 #include "platform/engine/GLProgram.h"
@@ -31,6 +32,8 @@ public:
     void setMaskPosition(Point point, float viewScale, int32_t maskMode, bool eraseMode, float brushSize,
                          float brushOpacity) override;
     void maskReset() override;
+    void beginMaskBatch() override;
+    void endMaskBatch() override;
 
     // Made when first asked for (until then the mask is clear and costs
     // nothing); null when the content is smaller than one point or the
@@ -73,6 +76,19 @@ private:
     // left, y downwards; false when the element's scale leaves no content.
     bool maskPoint(Point point, Point& m) const;
     void placeStamp(Point m, double contentHeight);
+    // Draws the batch's stamps into the mask.
+    void drawStamps();
+
+    // A brush stamp held back by a batch: the brush's state when it was placed.
+    struct Stamp {
+        engine::Sprite* brush;
+        Point position;
+        float scale;
+        uint8_t opacity;
+        engine::BlendFunc blend;
+    };
+    bool batching_ = false;
+    std::vector<Stamp> stamps_;
 
     mutable engine::RenderTexturePtr mask_;
     Point lastTouch_{-1, -1};

@@ -556,6 +556,16 @@ void TZEffectLayer::drawMask() {
     maskResetImage();
     // The first replayed dab joins no point of the stroke under way.
     touchStart();
+    // Every element draws its replayed dabs into its mask at once.
+    struct Batch {
+        const TZEffectLayer& layer;
+        explicit Batch(const TZEffectLayer& l) : layer(l) {
+            layer.forEachElement([](Element& element) { element.beginMaskBatch(); });
+        }
+        ~Batch() {
+            layer.forEachElement([](Element& element) { element.endMaskBatch(); });
+        }
+    } batch(*this);
 
     // Each stroke lands where it was painted: the effect is put back where it
     // was for the stroke's dabs, then returned. The elements' own scale and

@@ -62,15 +62,39 @@ void AdditiveLayerCache::visitMember(const void* member, const std::function<voi
         return;
     }
     if (!open_) {
+        // What was drawn before the run is rasterised while the members are
+        // visited.
+        cache.flushPendingDraws();
+        glFlush();
         if (runs_.size() <= runIndex_) runs_.push_back(std::make_unique<Run>());
         open_ = runs_[runIndex_].get();
         open_->members.clear();
+        open_->allAdd = true;
     }
     open_->members.push_back({member, {}});
+    Member& m = open_->members.back();
     {
-        gl::DrawCapture capture(open_->members.back().list);
+        gl::DrawCapture capture(m.list);
         visit();
     }
+    // A member that changed, only adds, and follows only members that add is
+    // drawn from the capture at once: it is not retained this frame, and the
+    // sums it is drawn before are the same in any order. The visits of the
+    // members after it run while it is rasterised.
+    const gl::StateCache::Snapshot& now = cache.snapshot();
+    const bool adds = onlyAdds(m.list, now.framebuffer, now.viewport);
+    if (adds && open_->allAdd && !m.list.empty()) {
+        auto prev = open_->previous.find(member);
+        if (prev == open_->previous.end() || prev->second != m.list) {
+            cache.cancelPendingDraw(this);
+            const gl::StateCache::Snapshot saved = now;
+            gl::DrawCapture::replay(m.list);
+            glFlush();
+            cache.restore(saved);
+            m.drawn = true;
+        }
+    }
+    open_->allAdd = open_->allAdd && adds;
     cache.setPendingDraw(&AdditiveLayerCache::drawPending, this, true);
 }
 
@@ -150,7 +174,7 @@ void AdditiveLayerCache::draw(Run& run) {
     }
 
     for (size_t i = 0; i < first && i < run.members.size(); ++i) {
-        gl::DrawCapture::replay(run.members[i].list);
+        if (!run.members[i].drawn) gl::DrawCapture::replay(run.members[i].list);
         if (!run.members[i].list.empty()) ++stats_.drawn;
     }
     if (!run.retained.empty() && run.sum) {
@@ -178,7 +202,7 @@ void AdditiveLayerCache::draw(Run& run) {
     }
     for (size_t i = first; i < run.members.size(); ++i) {
         if (run.retained.count(run.members[i].key)) continue;
-        gl::DrawCapture::replay(run.members[i].list);
+        if (!run.members[i].drawn) gl::DrawCapture::replay(run.members[i].list);
         if (!run.members[i].list.empty()) ++stats_.drawn;
     }
 

@@ -16,6 +16,11 @@
 //
 // A retained member that draws anything else, or is not visited, leaves the
 // sum and the texture is rebuilt from the members still retained.
+//
+// A member that changed since the last frame, only adds and comes after
+// members that only add is drawn as soon as it has been visited, so that the
+// renderer works on it (and on what was drawn before the run) while the
+// other members are visited.
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -59,9 +64,11 @@ private:
     struct Member {
         const void* key = nullptr;
         gl::DrawList list;
+        bool drawn = false;  // drawn as it was visited
     };
     struct Run {
         std::vector<Member> members;  // this frame's, in visit order
+        bool allAdd = true;           // whether every member so far only adds
         std::unordered_map<const void*, gl::DrawList> previous;
         std::unordered_map<const void*, gl::DrawList> retained;
         std::unique_ptr<gl::Framebuffer> sum;

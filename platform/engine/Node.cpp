@@ -18,6 +18,12 @@ int g_visitDepth = 0;
 
 int Node::visitDepth() { return g_visitDepth; }
 
+Node::VisitGroup::VisitGroup() { ++g_visitDepth; }
+
+Node::VisitGroup::~VisitGroup() {
+    if (--g_visitDepth == 0) gl::StateCache::shared().flushPendingDraws();
+}
+
 Node::Node() = default;
 
 Node::~Node() {

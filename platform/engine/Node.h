@@ -133,6 +133,15 @@ public:
     // Nesting of visit() calls now running; when the outermost returns, the
     // pending sprite batch has been drawn.
     static int visitDepth();
+    // Held around several outermost visits that are to batch as one: their
+    // draws go out when the last group ends (or when the state changes).
+    class VisitGroup {
+    public:
+        VisitGroup();
+        ~VisitGroup();
+        VisitGroup(const VisitGroup&) = delete;
+        VisitGroup& operator=(const VisitGroup&) = delete;
+    };
 
     // The per-node program (sprites and layers default to a standard one).
     const std::shared_ptr<GLProgram>& shaderProgram() const { return shaderProgram_; }

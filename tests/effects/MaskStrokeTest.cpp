@@ -3,12 +3,17 @@
 // painted with, reset, a stroke under way during undo, and the two-key archive.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "effects/SolidElement.h"
 #include "effects/TZEffectLayer.h"
 #include "platform/foundation/KeyedArchiver.h"
 #include "platform/foundation/KeyedUnarchiver.h"
+#include "platform/gl/StateCache.h"
 #include "tests/engine/EngineFixture.h"
 #include "tests/support/TempHome.h"
 
@@ -19,9 +24,15 @@ protected:
     void SetUp() override {
         EngineGLTest::SetUp();
         writePNG(dir_.file("big.png"), solidImage(100, 100, 255, 255, 255, 255));
-        for (const char* name : {"softBrush.png", "hardBrush.png", "squareBrush.png", "softBrushOutline.png",
-                                 "hardBrushOutline.png", "squareBrushOutline.png"})
+        for (const char* name : {"hardBrush.png", "squareBrush.png", "softBrushOutline.png", "hardBrushOutline.png",
+                                 "squareBrushOutline.png"})
             writePNG(dir_.file(name), solidImage(40, 40, 255, 255, 255, 255));
+        // Soft edges, so that overlapping stamps blend in steps.
+        gfx::Image soft = solidImage(40, 40, 255, 255, 255, 0);
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x)
+                soft.pixel(x, y)[3] = uint8_t(std::max(0.0, 255 * (1 - std::hypot(x - 19.5, y - 19.5) / 20)));
+        writePNG(dir_.file("softBrush.png"), soft);
         engine::FileUtils::sharedFileUtils().setBundleRoot(dir_.path());
         layer_ = TZEffectLayer::create({300, 300});
         element_ = SolidElement::createWithFile("big.png", 1, 1, 1);
@@ -120,6 +131,56 @@ TEST_F(MaskStrokeTest, ReplayGivesTheMaskThatWasPainted) {
     EXPECT_GT(testsupport::redDiffering(painted_, mask()), 0);
     layer_->redoMask();
     EXPECT_EQ(testsupport::redDiffering(painted_, mask()), 0);
+}
+
+TEST_F(MaskStrokeTest, ReplayDrawsTheBytesThePaintingDrew) {
+    struct Case {
+        int32_t mode;
+        bool erase;
+        float size, opacity;
+        std::vector<Point> points;
+    };
+    const Case cases[] = {
+        {0, true, 4, 1, {{-30, -30}, {-29.5, -30}, {-10, -25}, {5, -20}, {30, 10}}},
+        {1, true, 2, 0.4f, {{-25, 20}, {0, 20}, {0.5, 20.5}}},
+        {0, false, 3, 0.7f, {{-28, -28}, {0, -22}, {10, 0}}},
+        {2, true, 1, 0.5f, {{20, -20}}},
+        {0, true, 5, 0.3f, {{-5, -5}, {5, 5}, {-5, 5}, {5, -5}}},
+    };
+    auto same = [](const gfx::Image& a, const gfx::Image& b) {
+        return a.width() == b.width() && a.height() == b.height() &&
+               std::memcmp(a.data(), b.data(), a.byteCount()) == 0;
+    };
+    std::vector<gfx::Image> painted_{mask()};
+    int i = 0;
+    for (const Case& c : cases) {
+        layer_->setMaskMode(c.mode);
+        layer_->setEraseMode(c.erase);
+        layer_->setMaskBrushSize(c.size);
+        layer_->setMaskBrushOpacity(c.opacity);
+        if (i++ == 2) {
+            layer_->setEffectPosition({6, -4});
+            layer_->setCustomScale(1.25f);
+            layer_->setCustomRotation(15);
+        }
+        layer_->touchStart();
+        layer_->maskStart(c.points[0], 1);
+        for (size_t k = 1; k < c.points.size(); ++k) layer_->maskSet(c.points[k], 1);
+        layer_->touchEnd();
+        painted_.push_back(mask());
+    }
+    for (size_t n = painted_.size() - 1; n-- > 0;) {
+        layer_->undoMask();
+        EXPECT_TRUE(same(painted_[n], mask())) << "after undo, " << n << " strokes";
+    }
+    for (size_t n = 1; n < painted_.size(); ++n) {
+        layer_->redoMask();
+        EXPECT_TRUE(same(painted_[n], mask())) << "after redo, " << n << " strokes";
+    }
+    // Each stroke's dabs go out together.
+    const uint64_t draws = gl::StateCache::shared().drawCount();
+    layer_->drawMask();
+    EXPECT_LE(gl::StateCache::shared().drawCount() - draws, std::size(cases));
 }
 
 TEST_F(MaskStrokeTest, StrokesReplayWhereTheyWerePaintedAfterTheEffectMoved) {

@@ -68,11 +68,13 @@ protected:
         return testsupport::glPixel(x, y);
     }
 
-    // Draws of the log that went into this element's mask.
+    // Brush quads of the log that went into this element's mask (a quad
+    // alone is a strip, quads batched are two triangles each).
     static size_t stampsInto(const SolidElement& element) {
         size_t n = 0;
         for (const auto& draw : gl::DrawLog::shared().draws())
-            if (draw.framebuffer == element.mask()->framebuffer()) ++n;
+            if (draw.framebuffer == element.mask()->framebuffer())
+                n += draw.mode == GL_TRIANGLE_STRIP ? 1 : size_t(draw.count) / 6;
         return n;
     }
 
