@@ -18,7 +18,13 @@ guint toMilliseconds(double seconds) {
     return static_cast<guint>(ms);
 }
 
+Task& beforeMainTask() {
+    static Task hook;
+    return hook;
+}
+
 gboolean runTaskOnce(gpointer data) {
+    if (beforeMainTask()) beforeMainTask()();
     // An exception must not unwind through the C main loop.
     detail::runGuarded(*static_cast<Task*>(data), "main-queue task");
     return G_SOURCE_REMOVE;
@@ -55,6 +61,7 @@ gboolean fireTimer(gpointer data) {
     // Keep the state alive while its callback runs, even if the callback
     // drops its own handle.
     std::shared_ptr<TimerState> state = *static_cast<std::shared_ptr<TimerState>*>(data);
+    if (beforeMainTask()) beforeMainTask()();
     bool again = false;
     detail::runGuarded([&] { again = state->fire(); }, "timer");
     return again ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
@@ -94,6 +101,8 @@ GLibRunLoop::~GLibRunLoop() {
     if (pool_) g_thread_pool_free(pool_, FALSE, TRUE);
     g_main_context_unref(context_);
 }
+
+void GLibRunLoop::setBeforeMainTask(Task hook) { beforeMainTask() = std::move(hook); }
 
 void GLibRunLoop::post(Task task) { attachTask(context_, g_idle_source_new(), std::move(task)); }
 

@@ -23,6 +23,10 @@ public:
 
     GMainContext* context() const { return context_; }
 
+    // Runs on the loop's thread before every posted task and timer callback
+    // (the window makes its GL context current there); none when empty.
+    static void setBeforeMainTask(Task hook);
+
     void post(Task task) override;
     void postAfter(double seconds, Task task) override;
     TimerHandle scheduleTimer(double seconds, bool repeats, Task fn) override;

@@ -13,6 +13,7 @@
 #include "platform/engine/ShaderCache.h"
 #include "platform/engine/Texture2D.h"
 #include "platform/engine/TextureCache.h"
+#include "platform/foundation/GLibRunLoop.h"
 #include "platform/foundation/Log.h"
 #include "platform/gl/Context.h"
 #include "platform/gl/Framebuffer.h"
@@ -41,6 +42,12 @@ public:
         setCurrent(this);
         gl::StateCache::shared().invalidate();
         return true;
+    }
+    // GTK makes its own renderer's context current while it paints; the
+    // program's code outside the area's render runs in the area's context.
+    void ensureCurrent() {
+        Glib::RefPtr<Gdk::GLContext> ours = area_.get_context();
+        if (!ours || Gdk::GLContext::get_current() != ours) makeCurrent();
     }
 
 private:
@@ -229,10 +236,12 @@ void Application::Impl::activate() {
     auto keys = Gtk::EventControllerKey::create();
     im = gtk_im_multicontext_new();
     gtk_im_context_set_client_widget(im, GTK_WIDGET(area->gobj()));
-    auto onCommit = +[](GtkIMContext*, const char* text, gpointer) {
+    auto onCommit = +[](GtkIMContext*, const char* text, gpointer self) {
+        auto* impl = static_cast<Impl*>(self);
+        if (impl->context) impl->context->ensureCurrent();
         if (text) KeyInput::textCommitted(text);
     };
-    g_signal_connect(im, "commit", G_CALLBACK(onCommit), nullptr);
+    g_signal_connect(im, "commit", G_CALLBACK(onCommit), this);
     gtk_event_controller_key_set_im_context(keys->gobj(), im);
     keys->signal_key_pressed().connect(
         [this](guint keyval, guint, Gdk::ModifierType state) {
@@ -247,6 +256,7 @@ void Application::Impl::activate() {
                 window->set_default_size(h, w);
                 return true;
             }
+            if (launched && context) context->ensureCurrent();
             const auto shortcut = Gdk::ModifierType::CONTROL_MASK | Gdk::ModifierType::ALT_MASK |
                                   Gdk::ModifierType::SUPER_MASK | Gdk::ModifierType::META_MASK;
             return launched && KeyInput::keyPressed(keyval, (state & shortcut) != Gdk::ModifierType{});
@@ -295,6 +305,9 @@ void Application::Impl::realize() {
     }
     context = std::make_unique<AreaContext>(*area);
     context->makeCurrent();
+    foundation::GLibRunLoop::setBeforeMainTask([this] {
+        if (context) context->ensureCurrent();
+    });
     if (delegate) delegate->didFinishLaunching(*self);
     launched = true;
     deliverFiles();
@@ -309,6 +322,7 @@ void Application::Impl::deliverFiles() {
 
 void Application::Impl::unrealize() {
     if (!context) return;
+    foundation::GLibRunLoop::setBeforeMainTask({});
     context->makeCurrent();
     input.cancelAll();
     if (delegate && launched) delegate->willTerminate();
@@ -409,6 +423,7 @@ Point Application::Impl::toPoints(double x, double y) {
 
 bool Application::Impl::onEvent(const Glib::RefPtr<const Gdk::Event>& e) {
     if (!launched) return false;
+    if (context) context->ensureCurrent();
     double x = 0, y = 0;
     e->get_position(x, y);
     auto motionHistory = [&](auto each) {

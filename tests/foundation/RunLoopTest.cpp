@@ -158,3 +158,37 @@ TEST(GLibRunLoop, PostsTimersAndBackgroundWorkRunOnTheContext) {
     }
     g_main_context_unref(context);
 }
+
+// The window's hook runs on the loop's thread before each task and each
+// timer firing, never for background work.
+TEST(GLibRunLoop, HookRunsBeforeEveryMainTaskAndTimer) {
+    GMainContext* context = g_main_context_new();
+    {
+        GLibRunLoop loop(context);
+        std::vector<std::string> order;
+        const std::thread::id mainThread = std::this_thread::get_id();
+        bool hookOffMain = false;
+        GLibRunLoop::setBeforeMainTask([&] {
+            if (std::this_thread::get_id() != mainThread) hookOffMain = true;
+            order.push_back("hook");
+        });
+        bool done = false, stuck = false;
+        loop.post([&] { order.push_back("post"); });
+        TimerHandle once = loop.scheduleTimer(0.001, false, [&] { order.push_back("timer"); });
+        loop.runInBackground([] {}, [&] {
+            order.push_back("completion");
+            done = true;
+        });
+        TimerHandle guard = loop.scheduleTimer(20.0, false, [&] { stuck = true; });
+        while (!stuck && !(done && order.size() >= 6)) g_main_context_iteration(context, TRUE);
+        GLibRunLoop::setBeforeMainTask({});
+        EXPECT_FALSE(stuck);
+        EXPECT_FALSE(hookOffMain);
+        ASSERT_EQ(order.size(), 6u);
+        for (size_t i = 0; i < order.size(); i += 2) {
+            EXPECT_EQ(order[i], "hook");
+            EXPECT_NE(order[i + 1], "hook");
+        }
+    }
+    g_main_context_unref(context);
+}
