@@ -44,7 +44,7 @@ public:
     // Readable floor of a caption, in points on screen.
     static constexpr double kCaptionFloor = 6.5;
     // Space kept free between neighbouring captions, in the parent's points.
-    static constexpr double kCaptionMargin = 2;
+    static constexpr double kCaptionMargin = 4;
     // A caption in kCaptionFont at `fontSize` points of texture (divided by
     // the content scale), centred `gap` points below an icon `width` wide.
     // With `room` > 0 it fits that width: a smaller size down to `floorSize`,
