@@ -41,7 +41,7 @@ public:
     // its parent's coordinates, now and whenever the caption is made again.
     void setCaptionPitch(double pitch);
 
-    // Readable floor of a caption, in points on screen.
+    // Readable floor of a caption, in the parent's points.
     static constexpr double kCaptionFloor = 6.5;
     // Space kept free between neighbouring captions, in the parent's points.
     static constexpr double kCaptionMargin = 4;
