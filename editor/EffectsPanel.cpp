@@ -149,12 +149,13 @@ void EffectsPanel::loadEffectsMenu(int32_t categoryID) {
                                                           if (auto panel = self.lock()) panel->onSelect(tapped);
                                                       });
             icon->setScale(icon->scale() * 0.85f);
+            icon->setCaptionPitch(icon->contentSize().width * icon->scaleX() + kIconPadding);
             icons.push_back(icon);
         }
 
     const float c = contentScale();
     effectsMenu_ = ScrollMenu::create(icons);
-    effectsMenu_->setPaddingWidth(12);
+    effectsMenu_->setPaddingWidth(kIconPadding);
     effectsMenu_->setPaddingHeight(20);
     const std::vector<unsigned> columns = columnsFor(icons.size());
     if (icons.empty()) {
@@ -163,7 +164,7 @@ void EffectsPanel::loadEffectsMenu(int32_t categoryID) {
     } else {
         effectsMenu_->alignItemsInColumnsWithArray(columns);
         const Size last = icons.back()->contentSize();
-        effectsMenuWidth_ = int32_t((c * 0.5 * last.width + 12) * double(columns.size()) * 0.87);
+        effectsMenuWidth_ = int32_t((c * 0.5 * last.width + kIconPadding) * double(columns.size()) * 0.87);
         effectsMenu_->setPosition(
             {effectsMenuWidth_ / 2.0, kHeight - 10 - 1.5 * (c * 0.5 * last.height + 20)});
     }

@@ -25,6 +25,8 @@ class MainLayer;
 class EffectsPanel : public engine::Layer {
 public:
     static constexpr float kHeight = 340, kStripDivide = 120;
+    // Gap between the grid's columns.
+    static constexpr float kIconPadding = 12;
     static constexpr int kCategoryLayerTag = 101, kEffectsLayerTag = 100, kHelpTag = 102;
     static constexpr int kStripLayerZ = 103, kCategoryMenuZ = 1100, kHelpZ = 999;
     static constexpr const char* kBandFile = "panelColorGrey.png";

@@ -21,15 +21,7 @@ MenuItemTogglePtr switchOf(const std::string& name, MenuItem::Callback callback)
                             std::move(callback));
 }
 
-// The caption at the panel's size, narrowed to the icon's width and most of
-// the gap to the next one so that long names do not run together.
-void setCaption(LensTextureIcon& icon, const std::string& text) {
-    icon.updateText(text, LayerPanel::kCaptionSize);
-    const engine::LabelPtr& label = icon.textLabel();
-    if (!label) return;
-    const double room = icon.contentSize().width + 8, width = label->contentSize().width;
-    if (width > room) label->setScale(float(room / width));
-}
+void setCaption(LensTextureIcon& icon, const std::string& text) { icon.updateText(text, LayerPanel::kCaptionSize); }
 
 } // namespace
 
@@ -106,12 +98,13 @@ bool LayerPanel::init() {
         icon->setLayerID(float(tag));
         icon->setEffectID(0);
         icon->updateBorderImage(kBorderFile);
+        icon->setCaptionPitch(icon->contentSize().width * icon->scaleX() + kIconPadding);
         setCaption(*icon, kEmptyCaption);
         iconItems_.push_back(icon);
         items.push_back(icon);
     }
     iconMenu_ = ScrollMenu::create(items);
-    iconMenu_->alignItemsHorizontally(10);
+    iconMenu_->alignItemsHorizontally(kIconPadding);
     const Size icon = iconItems_.back()->contentSize();
     const double margin = c >= 2 ? 20 : 100;
     scroller_.setLensMenuWidth(int32_t(c * 0.5 * 10 * (icon.width + 10) + margin));

@@ -29,6 +29,8 @@ public:
     static constexpr int kSlotCount = 10, kFirstSlot = 1000;
     static constexpr float kEffectIconScale = 1.1278368f;
     static constexpr float kCaptionSize = 16;
+    // Gap between the strip's icons.
+    static constexpr float kIconPadding = 10;
     // Over the band (z 1) and the strip (z 2).
     static constexpr int kButtonZ = 3;
     static constexpr const char* kAddEffectFile = "iconAddEffect.png";

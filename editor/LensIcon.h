@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "editor/TargetAction.h"
 #include "platform/engine/Label.h"
@@ -36,16 +37,34 @@ public:
     // Disabled: dimmed; else the glow shows while the icon is pressed.
     void draw() override;
 
+    // Fits the caption to `pitch`, the distance from this icon to the next in
+    // its parent's coordinates, now and whenever the caption is made again.
+    void setCaptionPitch(double pitch);
+
+    // Readable floor of a caption, in the parent's points.
+    static constexpr double kCaptionFloor = 6.5;
+    // Space kept free between neighbouring captions, in the parent's points.
+    static constexpr double kCaptionMargin = 4;
     // A caption in kCaptionFont at `fontSize` points of texture (divided by
-    // the content scale), hanging `gap` points below an icon `width` wide.
-    static engine::LabelPtr captionLabel(const std::string& text, float fontSize, double width, double gap);
-    // Sets the opacity of every child that has one.
+    // the content scale), centred `gap` points below an icon `width` wide.
+    // With `room` > 0 it fits that width: a smaller size down to `floorSize`,
+    // then a second line (a child label centred under the first), then an
+    // ellipsis at the end of each line still too wide.
+    static engine::LabelPtr captionLabel(const std::string& text, float fontSize, double width, double gap,
+                                         double room = 0, float floorSize = 0);
+    // Caption room and floor, in an icon's own points, for `pitch` in its
+    // parent's points; none for a pitch of 0.
+    static std::pair<double, float> captionFit(const engine::Node& icon, double pitch);
+    // Sets the opacity of every descendant that has one.
     static void setChildrenOpacity(engine::Node& node, uint8_t opacity);
 
 private:
+    void makeCaption();
     engine::SpritePtr iconImage_, border_, selectedSprite_;
     engine::LabelPtr textLabel_;
     std::string text_;
+    bool hasCaption_ = false;
+    double captionPitch_ = 0;
     bool active_ = false;
 };
 

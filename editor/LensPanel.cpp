@@ -86,13 +86,14 @@ void LensPanel::buildStrip(const std::vector<TZEffect>& entries) {
             entry.iconPath, kGlowFile, upper(entry.name), entry.effectID, self,
             [this](LensTextureIcon& chosen) { onSelect(chosen); });
         if (!icon) continue;
+        icon->setCaptionPitch(icon->contentSize().width * icon->scaleX() + kIconPadding);
         icons_.push_back(icon);
         items.push_back(icon);
         lastHeight = static_cast<float>(icon->contentSize().height);
     }
     iconMenu_ = ScrollMenu::create(items);
-    iconMenu_->alignItemsHorizontally(10);
-    scroller_.setLensMenuWidth(iconMenu_->totalWidth() + 10);
+    iconMenu_->alignItemsHorizontally(kIconPadding);
+    scroller_.setLensMenuWidth(iconMenu_->totalWidth() + kIconPadding);
     iconMenu_->setPosition({scroller_.lensMenuWidth() / 2.0, kBandTop - 0.375 * c_ * lastHeight});
     scrollLayer_->addChild(iconMenu_, 3);
 }

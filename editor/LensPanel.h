@@ -21,6 +21,8 @@ class MainLayer;
 class LensPanel : public engine::Layer {
 public:
     static constexpr float kBandTop = 230, kBandBottom = 160;
+    // Gap between the strip's icons.
+    static constexpr float kIconPadding = 10;
     static constexpr const char* kGlowFile = "filterIconGlow.png";
     static constexpr const char* kCaptionFont = "HelveticaNeue-Light";
     static constexpr const char* kStoreKey = "lensPanelStorePosition";

@@ -109,8 +109,15 @@ void LensTextureIcon::updateBorderImage(const std::string& file) {
 void LensTextureIcon::updateText(const std::string& text, float fontSize) {
     if (textLabel_) textLabel_->removeFromParent(true);
     text_ = text;
-    textLabel_ = LensIcon::captionLabel(text, fontSize, contentSize().width, 2);
+    captionSize_ = fontSize;
+    const auto [room, floor] = LensIcon::captionFit(*this, captionPitch_);
+    textLabel_ = LensIcon::captionLabel(text, fontSize, contentSize().width, 2, room, floor);
     if (textLabel_) addChild(textLabel_);
+}
+
+void LensTextureIcon::setCaptionPitch(double pitch) {
+    captionPitch_ = pitch;
+    if (textLabel_) updateText(text_, captionSize_);
 }
 
 void LensTextureIcon::setOpacity(uint8_t o) {

@@ -44,7 +44,11 @@ public:
     // A file that does not load keeps the current picture or border (logged).
     void updateNormalImage(const std::string& file);
     void updateBorderImage(const std::string& file);
+    // Fitted to the caption pitch when one is set.
     void updateText(const std::string& text, float fontSize);
+    // Fits the caption to `pitch`, the distance from this icon to the next in
+    // its parent's coordinates, now and on every updateText.
+    void setCaptionPitch(double pitch);
 
     const engine::SpritePtr& iconImage() const { return iconImage_; }
     const engine::SpritePtr& iconBorder() const { return iconBorder_; }
@@ -76,6 +80,8 @@ private:
     std::string text_;
     bool toggleOn_ = false, greyedOut_ = false, active_ = false;
     float layerID_ = -1, effectID_ = 0, initScale_ = 1;
+    float captionSize_ = 0;
+    double captionPitch_ = 0;
 };
 
 using LensTextureIconPtr = std::shared_ptr<LensTextureIcon>;

@@ -2,6 +2,7 @@
 // touch bands, category changes, the help line, placing effects and the
 // positions the toolbar keeps between openings.
 #include "editor/EffectsPanel.h"
+#include "tests/editor/CaptionBoxes.h"
 #include "tests/editor/ToolbarTestSupport.h"
 
 namespace {
@@ -60,6 +61,31 @@ TEST_F(EffectsPanelTest, ColumnsOfThreeFilledColumnByColumn) {
     EXPECT_TRUE(panel->icons().empty());
     EXPECT_EQ(panel->effectsMenuWidth(), 0);
     EXPECT_EQ(panel->effectsMenu()->position().y, 300);
+}
+
+TEST_F(EffectsPanelTest, LongCaptionsOfAFullGridStayApart) {
+    const char* names[] = {"Acrocanthosaurus 1", "Monolophosaurus 2", "Carcharodontosaurus",
+                           "Pachycephalosaurus Rex Giganteus", "T", "Velociraptor Mongoliensis",
+                           "Ankylosaurus Magniventris"};
+    std::vector<TZEffect> icons;
+    for (int i = 0; i < 7; ++i) icons.push_back(effect(kDinosaurs + 1 + i, names[i], kDinosaurs, true));
+    factory_->setEffectIcons(icons);
+    const std::pair<services::DeviceProfile, float> devices[] = {
+        {testsupport::phoneProfile(), 2}, {testsupport::largePhoneProfile(), 3}, {testsupport::padProfile(), 2}};
+    for (const auto& [profile, scale] : devices) {
+        SCOPED_TRACE(scale);
+        useDeviceWithToolbar(profile, scale);
+        auto panel = open(kDinosaurs);
+        ASSERT_NE(panel, nullptr);
+        ASSERT_EQ(panel->icons().size(), 7u);
+        const std::vector<CaptionBox> captions = captionBoxes(panel->icons());
+        ASSERT_EQ(captions.size(), 7u);
+        expectCaptionsApart(captions);
+        for (const auto& icon : panel->icons()) {
+            if (icon->text() != "T") continue;
+            EXPECT_FLOAT_EQ(icon->textLabel()->fontSize(), 17 / scale) << "a short one keeps its size";
+        }
+    }
 }
 
 TEST_F(EffectsPanelTest, TouchBandsPickTheStrip) {

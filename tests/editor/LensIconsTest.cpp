@@ -128,6 +128,42 @@ TEST_F(IconsTest, ATextureIconLaysOutItsPartsAndFollowsToggleAndGreyOut) {
     EXPECT_TRUE(icon->greyedOut() == false && icon->toggleOn() == false);  // the icon never sets them
 }
 
+TEST_F(IconsTest, ACaptionFitsItsRoomBySizeThenTwoLinesThenAnEllipsis) {
+    useScreen(320, 480, 1.0f);
+    const double room = 90;
+    const float start = 18, floor = 12;
+    struct Case {
+        std::string text;
+        bool smaller, twoLines, ellipsis;
+    } cases[] = {{"DUST", false, false, false},
+                 {"FINE GRAIN", true, false, false},
+                 {"ANAMORPHIC DUST SPECKS", true, true, false},
+                 {"SUPERCALIFRAGILISTICEXPIALIDOCIOUS", true, false, true},
+                 {"SUPERCALIFRAGILISTIC DUST", true, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        LabelPtr label = LensIcon::captionLabel(c.text, start, 50, 2, room, floor);
+        ASSERT_NE(label, nullptr);
+        std::vector<Label*> lines{label.get()};
+        for (const auto& child : label->children()) lines.push_back(dynamic_cast<Label*>(child.get()));
+        EXPECT_EQ(lines.size(), c.twoLines ? 2u : 1u);
+        bool cut = false;
+        for (Label* line : lines) {
+            ASSERT_NE(line, nullptr);
+            EXPECT_LE(line->contentSize().width, room);
+            EXPECT_GE(line->fontSize(), floor);
+            EXPECT_EQ(line->anchorPoint(), Point(0.5, 0));
+            cut = cut || line->string().ends_with("\u2026");
+        }
+        EXPECT_EQ(cut, c.ellipsis);
+        EXPECT_EQ(label->fontSize() < start, c.smaller);
+        EXPECT_EQ(label->position(), Point(25, -2 - label->contentSize().height));
+        if (c.twoLines) {
+            EXPECT_EQ(lines[1]->position(), Point(label->contentSize().width / 2, -lines[1]->contentSize().height));
+        }
+    }
+}
+
 TEST_F(IconsTest, ATextureIconSwapsPictureBorderAndCaptionInPlace) {
     auto icon = LensTextureIcon::itemFromNormalImage("tex.png", "glow.png", std::string("Warm"), 3, target, nullptr);
     icon->updateNormalImage("other.png");

@@ -6,6 +6,7 @@
 #include "editor/FilterPanel.h"
 #include "editor/TexturePanel.h"
 #include "tests/editor/CanvasTestSupport.h"
+#include "tests/editor/CaptionBoxes.h"
 
 namespace {
 
@@ -197,6 +198,25 @@ TEST_F(LensPanelsTest, TexturePanelChoosesFlipsAndKeepsTheUsersOpacity) {
     panel->onFilterIcon();
     EXPECT_EQ(bar_.filterIcons, 1);
     EXPECT_FALSE(bar_.textureX.empty());
+}
+
+TEST_F(LensPanelsTest, LongCaptionsOfAFullTextureStripStayApart) {
+    const char* names[] = {"Fine Grain", "Film Grain", "Coarse Grain", "Anamorphic Dust", "Dust",
+                           "Supercalifragilisticexpialidocious", "Light Leak Warm Sunset Glow", "Bokeh"};
+    std::vector<TZEffect> list;
+    for (int i = 0; i < 8; ++i) {
+        TZEffect e;
+        e.effectID = i, e.name = names[i], e.iconPath = "textureIcon0.png", e.visible = true;
+        list.push_back(e);
+    }
+    TexturePanelPtr panel = TexturePanel::create(list, canvas_->getTextureProperties());
+    ASSERT_NE(panel, nullptr);
+    canvas_->addChild(panel, 100, 6);
+    ASSERT_EQ(panel->icons().size(), 8u);
+    const std::vector<CaptionBox> captions = captionBoxes(panel->icons());
+    ASSERT_EQ(captions.size(), 8u);
+    expectCaptionsApart(captions);
+    EXPECT_EQ(panel->icons()[5]->text(), "SUPERCALIFRAGILISTICEXPIALIDOCIOUS") << "the icon keeps the whole name";
 }
 
 TEST_F(LensPanelsTest, WithoutARecordTheControlsChangeNothingButATextureIsStillChosen) {
