@@ -53,7 +53,7 @@ TEST(FlarePictures, BundleHasBothVariantsAsRgbaFadingToBlackBeforeTheBorder) {
     const std::string dir = bundleDir();
     for (const Picture& p : gen::flares::pictures()) {
         for (const std::string suffix : {"-hd", ""}) {
-            const std::string file = gen::flares::variantName(p.name, suffix);
+            const std::string file = gen::variantName(p.name, suffix);
             const std::vector<uint8_t> bytes = readBytes(dir + "/" + file);
             ASSERT_FALSE(bytes.empty()) << "missing from the bundle: " << file;
             EXPECT_EQ(pngColorType(bytes), 6) << file;
@@ -92,7 +92,7 @@ TEST(FlarePictures, MadeIdenticallyOnEveryRunAndAsTheBundleHoldsThem) {
         const gen::flares::Made first = gen::flares::make(*p), second = gen::flares::make(*p);
         EXPECT_EQ(first.hdPng, second.hdPng) << name;
         EXPECT_EQ(first.plainPng, second.plainPng) << name;
-        EXPECT_EQ(first.hdPng, readBytes(dir + "/" + gen::flares::variantName(name, "-hd"))) << name;
+        EXPECT_EQ(first.hdPng, readBytes(dir + "/" + gen::variantName(name, "-hd"))) << name;
         EXPECT_EQ(first.plainPng, readBytes(dir + "/" + name)) << name;
     }
 }

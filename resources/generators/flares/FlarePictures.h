@@ -76,9 +76,6 @@ const Picture* findPicture(const std::string& name);
 // The picture's light at full resolution, zero on and near the border.
 Light render(const Picture& picture);
 
-// File name of a resolution variant: ("glow.png", "-hd") -> "glow-hd.png".
-std::string variantName(const std::string& name, const std::string& suffix);
-
 } // namespace gen::flares
 
 namespace gen::flares {

@@ -507,10 +507,4 @@ Light render(const Picture& picture) {
     return light;
 }
 
-std::string variantName(const std::string& name, const std::string& suffix) {
-    const size_t dot = name.rfind('.');
-    if (dot == std::string::npos) return name + suffix;
-    return name.substr(0, dot) + suffix + name.substr(dot);
-}
-
 } // namespace gen::flares

@@ -33,12 +33,6 @@ constexpr int kIconPoints = 36;
 constexpr double kViewPoints = 300;
 constexpr double kLightX = -1.0 / 6.0, kLightY = 1.0 / 6.0;
 
-std::string variantName(const std::string& name, const std::string& suffix) {
-    const size_t dot = name.rfind('.');
-    if (dot == std::string::npos) return name + suffix;
-    return name.substr(0, dot) + suffix + name.substr(dot);
-}
-
 int usage() {
     std::fprintf(stderr, "usage: gen_icons BUNDLE_DIR [--lists DIR] [--jobs N] [ID...]\n");
     return 2;
@@ -94,7 +88,7 @@ Counts renderIcons(const std::string& dir, const std::string& lists, const std::
         for (const auto& [suffix, side] : {std::pair<std::string, int>{"-hd", kIconPoints * 2}, {"", kIconPoints}}) {
             gfx::Image icon = gfx::resizeImage(*picture, side, side, gfx::Quality::High);
             auto png = gfx::encodePNG(icon);
-            const std::string path = dir + "/" + variantName(flare.iconPath, suffix);
+            const std::string path = dir + "/" + gen::variantName(flare.iconPath, suffix);
             const int result = png ? gen::writeIfChanged(path, *png) : -1;
             if (result < 0) {
                 std::fprintf(stderr, "gen_icons: cannot write %s\n", path.c_str());

@@ -331,10 +331,8 @@ cairo_surface_t* toCairoSurface(const Rgba8& img) {
 
 bool writeResolutions(const std::string& dir, const std::string& name, const std::vector<uint8_t>& plain,
                       const std::vector<uint8_t>& doubled, std::string& failed) {
-    const auto dot = name.rfind('.');
-    const std::string stem = name.substr(0, dot), ext = dot == std::string::npos ? "" : name.substr(dot);
     const std::pair<std::string, const std::vector<uint8_t>*> files[] = {
-        {name, &plain}, {stem + "-hd" + ext, &doubled}, {stem + "-ipadhd" + ext, &doubled}};
+        {name, &plain}, {variantName(name, "-hd"), &doubled}, {variantName(name, "-ipadhd"), &doubled}};
     for (const auto& [file, bytes] : files)
         if (writeIfChanged((std::filesystem::path(dir) / file).string(), *bytes) < 0) {
             failed = file;

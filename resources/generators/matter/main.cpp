@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/graphics/ImageCodec.h"
+#include "resources/generators/kit/Raster.h"
 #include "resources/generators/matter/Fields.h"
 #include "resources/generators/matter/Matter.h"
 
@@ -25,11 +26,6 @@ namespace {
 constexpr int kPngLevel = 6;
 // Icons: 36 pixels plain, 72 "-hd", as the picker's other icons.
 constexpr int kIconHd = 72;
-
-std::string variantName(const std::string& name, const std::string& suffix) {
-    const size_t dot = name.rfind('.');
-    return dot == std::string::npos ? name + suffix : name.substr(0, dot) + suffix + name.substr(dot);
-}
 
 uint32_t seedOf(const std::string& name) { return hash32(uint32_t(std::hash<std::string>{}(name))); }
 
@@ -150,7 +146,7 @@ int writeBundle(const std::string& dir, unsigned jobs, const std::vector<std::st
     parallelFor(todo.size(), jobs, [&](size_t i) {
         Encoded e = encode(*todo[i]);
         const std::string base = dir + "/" + todo[i]->name;
-        for (const auto& [path, image] : {std::pair{variantName(base, "-hd"), &e.hd}, std::pair{base, &e.plain}}) {
+        for (const auto& [path, image] : {std::pair{gen::variantName(base, "-hd"), &e.hd}, std::pair{base, &e.plain}}) {
             const int r = write(path, *image);
             failed += r < 0;
             written += r > 0;
@@ -168,7 +164,7 @@ int writeBundle(const std::string& dir, unsigned jobs, const std::vector<std::st
             const Encoded& e = made[size_t(at - todo.begin())];
             const Rgba8 hd = icon(e, kIconHd);
             const std::string base = dir + "/icon" + std::to_string(source.id) + ".png";
-            for (const auto& [path, image] : {std::pair{variantName(base, "-hd"), hd},
+            for (const auto& [path, image] : {std::pair{gen::variantName(base, "-hd"), hd},
                                               std::pair{base, reduce(hd, kIconHd / 2, kIconHd / 2)}}) {
                 const int r = write(path, image);
                 failed += r < 0;

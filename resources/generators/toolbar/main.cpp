@@ -699,21 +699,19 @@ int main(int argc, char** argv) {
     const std::vector<Picture> list = pictures(categories);
     // The retina iPad looks for "-ipadhd" before the plain name: it gets the
     // 2x pictures too.
-    for (const Picture& picture : list)
+    for (const Picture& picture : list) {
+        std::vector<uint8_t> bytes[2];
         for (int scale : {1, 2}) {
             cairo_surface_t* s = render(picture, scale);
-            const std::vector<uint8_t> png = gen::encodePng(gen::fromCairoSurface(s), 9);
+            bytes[scale - 1] = gen::encodePng(gen::fromCairoSurface(s), 9);
             cairo_surface_destroy(s);
-            const std::vector<std::string> names =
-                scale == 1 ? std::vector<std::string>{picture.name}
-                           : std::vector<std::string>{gen::variantName(picture.name, "-hd"),
-                                                      gen::variantName(picture.name, "-ipadhd")};
-            for (const std::string& name : names)
-                if (gen::writeIfChanged((out / name).string(), png) < 0) {
-                    std::fprintf(stderr, "gen_toolbar: cannot write %s\n", name.c_str());
-                    return 1;
-                }
         }
+        std::string failed;
+        if (!gen::writeResolutions(out.string(), picture.name, bytes[0], bytes[1], failed)) {
+            std::fprintf(stderr, "gen_toolbar: cannot write %s\n", failed.c_str());
+            return 1;
+        }
+    }
     if (!sheet.empty() && !writeSheet(list, sheet)) {
         std::fprintf(stderr, "gen_toolbar: cannot write %s\n", sheet.c_str());
         return 1;
