@@ -143,13 +143,13 @@ void EffectsPanel::loadEffectsMenu(int32_t categoryID) {
     if (factory)
         for (const TZEffect& entry : factory->getEffectsByCategory(categoryID, sortByName)) {
             if (!entry.visible) continue;
-            auto icon = LensIcon::itemFromNormalImage(entry.iconPath, kIconGlowFile, panelart::upperCase(entry.name),
-                                                      entry.effectID, self,
-                                                      [self](LensIcon& tapped) {
+            auto icon = LensIcon::itemFromNormalImage(entry.iconPath, kIconGlowFile, std::nullopt, entry.effectID,
+                                                      self, [self](LensIcon& tapped) {
                                                           if (auto panel = self.lock()) panel->onSelect(tapped);
                                                       });
             icon->setScale(icon->scale() * 0.85f);
-            icon->setCaptionPitch(icon->contentSize().width * icon->scaleX() + kIconPadding);
+            icon->setCaption(panelart::upperCase(entry.name),
+                             icon->contentSize().width * icon->scaleX() + kIconPadding);
             icons.push_back(icon);
         }
 

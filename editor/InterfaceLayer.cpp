@@ -17,6 +17,12 @@ namespace {
 
 constexpr int kClosableTags[] = {1, 2, 3, 4, 5, 6, 9};
 
+void collectTextures(const Node& node, std::vector<TexturePtr>& out) {
+    if (auto* sprite = dynamic_cast<const Sprite*>(&node); sprite && sprite->texture())
+        out.push_back(sprite->texture());
+    for (const NodePtr& child : node.children()) collectTextures(*child, out);
+}
+
 // The menu item's callback runs the operation while the toolbar lives (and
 // holds it through the call).
 MenuItem::Callback action(const std::shared_ptr<InterfaceLayer>& self, void (InterfaceLayer::*op)()) {
@@ -284,6 +290,10 @@ void InterfaceLayer::closeAllPanels() {
     for (int tag : kClosableTags) {
         NodePtr panel = getChildByTag(tag);
         if (!panel) continue;
+        if (dynamic_cast<EffectsPanel*>(panel.get())) {
+            pickerTextures_.clear();
+            collectTextures(*panel, pickerTextures_);
+        }
         removeChild(panel, true);
         closedPanels_.push_back(std::move(panel));
     }

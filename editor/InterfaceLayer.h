@@ -15,7 +15,9 @@
 //
 // A panel that closes itself from its own button is taken off at once but
 // kept alive until the next scheduler tick, so that its menu can finish the
-// dispatch it is in. Main thread only.
+// dispatch it is in. The textures of the effect picker last closed (icons,
+// captions, buttons) stay loaded, so that it opens again without decoding
+// or drawing them. Main thread only.
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -173,6 +175,7 @@ private:
     engine::MenuItemImagePtr undoButton_, redoButton_;
     engine::SpritePtr topLogo_, effectsButtonGlow_;
     std::vector<engine::NodePtr> closedPanels_;
+    std::vector<engine::TexturePtr> pickerTextures_;
 };
 
 using InterfaceLayerPtr = std::shared_ptr<InterfaceLayer>;

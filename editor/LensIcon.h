@@ -40,6 +40,8 @@ public:
     // Fits the caption to `pitch`, the distance from this icon to the next in
     // its parent's coordinates, now and whenever the caption is made again.
     void setCaptionPitch(double pitch);
+    // Sets the caption and its pitch together, making the caption once.
+    void setCaption(const std::string& text, double pitch);
 
     // Readable floor of a caption, in the parent's points.
     static constexpr double kCaptionFloor = 6.5;

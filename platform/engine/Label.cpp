@@ -1,6 +1,7 @@
 #include "platform/engine/Label.h"
 
 #include "platform/engine/Director.h"
+#include "platform/engine/TextureCache.h"
 
 namespace engine {
 
@@ -16,6 +17,14 @@ std::shared_ptr<Label> Label::labelWithString(const std::string& string, const s
                                               float fontSize, double kerning) {
     auto label = std::make_shared<Label>();
     label->initWithString(string, fontName, fontSize, kerning);
+    return label;
+}
+
+std::shared_ptr<Label> Label::cachedLabelWithString(const std::string& string, const std::string& fontName,
+                                                    float fontSize) {
+    auto label = std::make_shared<Label>();
+    label->sharedTexture_ = true;
+    label->initWithString(string, fontName, fontSize);
     return label;
 }
 
@@ -70,7 +79,9 @@ void Label::updateTexture() {
     float scale = Director::sharedDirector().contentScaleFactor();
     TexturePtr texture;
     if (!(dimensions_.width > 0) || !(dimensions_.height > 0)) {
-        texture = Texture2D::createWithString(string_, fontName_, fontSize_ * scale, kerning_);
+        texture = sharedTexture_
+                      ? TextureCache::sharedTextureCache().addString(string_, fontName_, fontSize_ * scale, kerning_)
+                      : Texture2D::createWithString(string_, fontName_, fontSize_ * scale, kerning_);
     } else {
         Size pixels{dimensions_.width * scale, dimensions_.height * scale};
         texture = Texture2D::createWithString(string_, pixels, hAlignment_, vAlignment_, lineBreakMode_, fontName_,

@@ -33,6 +33,11 @@ public:
                                                   float fontSize, Size dimensions, TextAlignment hAlignment,
                                                   VerticalTextAlignment vAlignment, LineBreakMode lineBreakMode);
 
+    // As labelWithString without dimensions, its texture shared through the
+    // texture cache with every such label of the same text, font and size.
+    static std::shared_ptr<Label> cachedLabelWithString(const std::string& string, const std::string& fontName,
+                                                        float fontSize);
+
     // For subclasses made with make_shared: false when the font does not
     // resolve (the label is still usable and draws nothing).
     bool initWithString(const std::string& string, const std::string& fontName, float fontSize,
@@ -64,6 +69,7 @@ private:
     VerticalTextAlignment vAlignment_ = VerticalTextAlignment::Top;
     LineBreakMode lineBreakMode_ = LineBreakMode::WordWrap;
     double kerning_ = 0;
+    bool sharedTexture_ = false;
 };
 
 using LabelPtr = std::shared_ptr<Label>;

@@ -1,5 +1,7 @@
 #include "platform/engine/TextureCache.h"
 
+#include <cstdio>
+
 #include "platform/engine/FileUtils.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/WorkerPool.h"
@@ -41,6 +43,20 @@ TexturePtr TextureCache::addImage(const std::string& fileName) {
 TexturePtr TextureCache::addImage(const gfx::Image& image, const std::string& key) {
     if (auto it = textures_.find(key); it != textures_.end()) return it->second;
     TexturePtr t = Texture2D::createWithImage(image);
+    if (!t) return nullptr;
+    t->key_ = key;
+    textures_[key] = t;
+    return t;
+}
+
+TexturePtr TextureCache::addString(const std::string& text, const std::string& fontName, float fontSize,
+                                   double letterSpacing) {
+    // Control characters keep these keys apart from file paths and callers' keys.
+    char numbers[64];
+    std::snprintf(numbers, sizeof numbers, "%a\x1f%a", double(fontSize), letterSpacing);
+    const std::string key = "\x1ftext\x1f" + fontName + "\x1f" + numbers + "\x1f" + text;
+    if (auto it = textures_.find(key); it != textures_.end()) return it->second;
+    TexturePtr t = Texture2D::createWithString(text, fontName, fontSize, letterSpacing);
     if (!t) return nullptr;
     t->key_ = key;
     textures_[key] = t;

@@ -23,6 +23,11 @@ public:
     TexturePtr addImage(const std::string& fileName);
     // The texture for `key`, made from `image` when the key is new.
     TexturePtr addImage(const gfx::Image& image, const std::string& key);
+    // The texture of `text` drawn in the font at `fontSize` pixels with
+    // `letterSpacing` (as Texture2D::createWithString without dimensions),
+    // drawn once; null when the font does not resolve.
+    TexturePtr addString(const std::string& text, const std::string& fontName, float fontSize,
+                         double letterSpacing);
     TexturePtr textureForKey(const std::string& key) const;
     // Starts decoding the bundle files that are neither loaded nor missing on
     // worker threads (with their coverage grids), so that addImage of one of

@@ -88,6 +88,41 @@ TEST_F(EffectsPanelTest, LongCaptionsOfAFullGridStayApart) {
     }
 }
 
+// The toolbar keeps the last picker's textures: reopening it draws no
+// caption and loads no picture again, and lays the captions out as before.
+TEST_F(EffectsPanelTest, ReopeningReusesCaptionsAndPictures) {
+    using Held = std::vector<std::weak_ptr<engine::Texture2D>>;
+    auto held = [](const EffectsPanel& panel) {
+        Held out;
+        for (const auto& icon : panel.icons()) {
+            out.push_back(icon->textLabel() ? icon->textLabel()->texture() : nullptr);
+            out.push_back(icon->iconImage() ? icon->iconImage()->texture() : nullptr);
+        }
+        return out;
+    };
+    auto panel = open(kDinosaurs);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel->icons().front()->textLabel()->texture(), nullptr);
+    const Held first = held(*panel);
+    const std::vector<CaptionBox> boxes = captionBoxes(panel->icons());
+    bar_->onEffectsMenu();
+    ASSERT_EQ(bar_->openPanel(), nullptr);
+    step(0.05f);  // the closed panel is released and unused textures purged
+    panel.reset();
+    panel = open(kDinosaurs);
+    ASSERT_NE(panel, nullptr);
+    const Held again = held(*panel);
+    ASSERT_EQ(again.size(), first.size());
+    for (size_t i = 0; i < first.size(); ++i)
+        EXPECT_EQ(first[i].lock(), again[i].lock()) << "texture " << i << " was made again";
+    const std::vector<CaptionBox> reopened = captionBoxes(panel->icons());
+    ASSERT_EQ(reopened.size(), boxes.size());
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        EXPECT_EQ(reopened[i].text, boxes[i].text);
+        EXPECT_EQ(reopened[i].box, boxes[i].box) << boxes[i].text;
+    }
+}
+
 TEST_F(EffectsPanelTest, TouchBandsPickTheStrip) {
     auto panel = open(kDinosaurs);
     struct Case {

@@ -10,6 +10,7 @@
 #include "platform/engine/Label.h"
 #include "platform/engine/RenderTexture.h"
 #include "platform/engine/TextRenderer.h"
+#include "platform/engine/TextureCache.h"
 #include "platform/foundation/Log.h"
 #include "tests/engine/EngineFixture.h"
 #include "tests/support/TempHome.h"
@@ -363,6 +364,30 @@ TEST_F(LabelTest, SetStringRedrawsOnlyWhenTheTextChanges) {
     EXPECT_GT(label->contentSize().width, first->contentSize().width);
     label->setString("");
     EXPECT_EQ(label->contentSize(), Size(1, 1));
+}
+
+TEST_F(LabelTest, CachedLabelsShareTheirTextureUntilNoneHoldsIt) {
+    useScreen(64, 64, 2.0f);
+    auto& cache = TextureCache::sharedTextureCache();
+    auto a = Label::cachedLabelWithString("GLOW", "HelveticaNeue-Light", 9);
+    auto b = Label::cachedLabelWithString("GLOW", "HelveticaNeue-Light", 9);
+    ASSERT_NE(a->texture(), nullptr);
+    EXPECT_EQ(b->texture(), a->texture());
+    EXPECT_EQ(a->contentSize(), Label::labelWithString("GLOW", "HelveticaNeue-Light", 9)->contentSize());
+    for (auto other : {Label::cachedLabelWithString("GLOW", "HelveticaNeue-Light", 9.5f),
+                       Label::cachedLabelWithString("GLOW ", "HelveticaNeue-Light", 9),
+                       Label::cachedLabelWithString("GLOW", "Avenir Light", 9)})
+        EXPECT_NE(other->texture(), a->texture());
+    // Another content scale draws the text again.
+    useScreen(64, 64, 1.0f);
+    auto c = Label::cachedLabelWithString("GLOW", "HelveticaNeue-Light", 9);
+    EXPECT_NE(c->texture(), a->texture());
+    EXPECT_EQ(c->texture()->contentSizeInPixels(), *TextRenderer::measure("GLOW", "HelveticaNeue-Light", 9, 0));
+
+    std::weak_ptr<Texture2D> shared = a->texture();
+    a.reset(), b.reset();
+    cache.removeUnusedTextures();
+    EXPECT_TRUE(shared.expired());
 }
 
 TEST_F(LabelTest, DrawsWhiteTextInItsColourAndOpacity) {
