@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -231,6 +233,29 @@ TEST_F(CatalogueBundle, NamedFilesExist) {
         if (name.empty() || waived.count(name)) continue;
         EXPECT_TRUE(std::filesystem::is_regular_file(dir / name)) << name << " is not in the bundle";
     }
+}
+
+// The retina iPad reads no phone pictures: every effect icon it can show
+// has its "-ipadhd" form, the very picture of the "-hd" one.
+TEST_F(CatalogueBundle, EffectIconsHaveTheRetinaPadForm) {
+    const std::filesystem::path dir(bundleDir());
+    auto bytes = [](const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    size_t checked = 0;
+    for (const TZEffect& entry : factory.effectIcons()) {
+        const std::string& icon = entry.iconPath;
+        const size_t dot = icon.rfind('.');
+        ASSERT_NE(dot, std::string::npos) << icon;
+        const std::filesystem::path hd = dir / (icon.substr(0, dot) + "-hd" + icon.substr(dot));
+        if (!std::filesystem::is_regular_file(hd)) continue;  // missing icons are NamedFilesExist's
+        const std::filesystem::path pad = dir / (icon.substr(0, dot) + "-ipadhd" + icon.substr(dot));
+        ASSERT_TRUE(std::filesystem::is_regular_file(pad)) << pad.filename() << " is not in the bundle";
+        EXPECT_EQ(bytes(pad), bytes(hd)) << pad.filename();
+        ++checked;
+    }
+    EXPECT_GT(checked, 200u);
 }
 
 // Other recipe pictures knowingly not made yet. Each must leave this list

@@ -1,6 +1,6 @@
 // Writes the effect picker's lens-flare icons into a bundle folder: each flare
 // rendered with the engine over a dark vignette, the light in the upper-left
-// third, as the plain and "-hd" pictures the catalogue names.
+// third, as the plain, "-hd" and "-ipadhd" pictures the catalogue names.
 //   gen_icons BUNDLE_DIR [--lists DIR] [--jobs N] [ID...]
 // The flares draw as on a retina phone (content scale 2, "-hd" pictures);
 // both icons are reduced from that one render. The software rasteriser keeps
@@ -85,16 +85,16 @@ Counts renderIcons(const std::string& dir, const std::string& lists, const std::
             ++n.failed;
             continue;
         }
-        for (const auto& [suffix, side] : {std::pair<std::string, int>{"-hd", kIconPoints * 2}, {"", kIconPoints}}) {
-            gfx::Image icon = gfx::resizeImage(*picture, side, side, gfx::Quality::High);
-            auto png = gfx::encodePNG(icon);
-            const std::string path = dir + "/" + gen::variantName(flare.iconPath, suffix);
-            const int result = png ? gen::writeIfChanged(path, *png) : -1;
-            if (result < 0) {
-                std::fprintf(stderr, "gen_icons: cannot write %s\n", path.c_str());
-                ++n.failed;
-            }
-            n.written += result > 0;
+        std::vector<uint8_t> png[2];
+        for (int scale : {1, 2}) {
+            const int side = kIconPoints * scale;
+            if (auto bytes = gfx::encodePNG(gfx::resizeImage(*picture, side, side, gfx::Quality::High)))
+                png[scale - 1] = std::move(*bytes);
+        }
+        std::string failed;
+        if (!gen::writeResolutions(dir, flare.iconPath, png[0], png[1], failed, &n.written)) {
+            std::fprintf(stderr, "gen_icons: cannot write %s/%s\n", dir.c_str(), failed.c_str());
+            ++n.failed;
         }
         ++n.icons;
     }

@@ -330,14 +330,17 @@ cairo_surface_t* toCairoSurface(const Rgba8& img) {
 }
 
 bool writeResolutions(const std::string& dir, const std::string& name, const std::vector<uint8_t>& plain,
-                      const std::vector<uint8_t>& doubled, std::string& failed) {
+                      const std::vector<uint8_t>& doubled, std::string& failed, int* written) {
     const std::pair<std::string, const std::vector<uint8_t>*> files[] = {
         {name, &plain}, {variantName(name, "-hd"), &doubled}, {variantName(name, "-ipadhd"), &doubled}};
-    for (const auto& [file, bytes] : files)
-        if (writeIfChanged((std::filesystem::path(dir) / file).string(), *bytes) < 0) {
+    for (const auto& [file, bytes] : files) {
+        const int r = bytes->empty() ? -1 : writeIfChanged((std::filesystem::path(dir) / file).string(), *bytes);
+        if (r < 0) {
             failed = file;
             return false;
         }
+        if (written && r > 0) ++*written;
+    }
     return true;
 }
 

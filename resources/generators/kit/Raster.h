@@ -107,9 +107,10 @@ Rgba8 contactSheet(const std::vector<SheetEntry>& entries, int cell, int columns
 // Writes a picture under its three bundle names: NAME.ext (1 pixel a point),
 // and the 2-pixels-a-point bytes as NAME-hd.ext (retina phones) and
 // NAME-ipadhd.ext (retina iPads, which do not read the phones' pictures).
-// False with `failed` set to the name that could not be written.
+// False with `failed` set to the name that could not be written; `written`,
+// when given, grows by the number of files whose bytes changed.
 bool writeResolutions(const std::string& dir, const std::string& name, const std::vector<uint8_t>& plain,
-                      const std::vector<uint8_t>& doubled, std::string& failed);
+                      const std::vector<uint8_t>& doubled, std::string& failed, int* written = nullptr);
 
 // Straight RGBA of a cairo image surface (premultiplied native-endian ARGB),
 // and a new surface of a straight RGBA picture (the caller destroys it).

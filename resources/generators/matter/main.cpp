@@ -24,7 +24,7 @@ using namespace gen::matter;
 namespace {
 
 constexpr int kPngLevel = 6;
-// Icons: 36 pixels plain, 72 "-hd", as the picker's other icons.
+// Icons: 36 pixels plain, 72 "-hd" and "-ipadhd", as the picker's other icons.
 constexpr int kIconHd = 72;
 
 uint32_t seedOf(const std::string& name) { return hash32(uint32_t(std::hash<std::string>{}(name))); }
@@ -163,13 +163,14 @@ int writeBundle(const std::string& dir, unsigned jobs, const std::vector<std::st
             if (at == todo.end()) continue;
             const Encoded& e = made[size_t(at - todo.begin())];
             const Rgba8 hd = icon(e, kIconHd);
-            const std::string base = dir + "/icon" + std::to_string(source.id) + ".png";
-            for (const auto& [path, image] : {std::pair{gen::variantName(base, "-hd"), hd},
-                                              std::pair{base, reduce(hd, kIconHd / 2, kIconHd / 2)}}) {
-                const int r = write(path, image);
-                failed += r < 0;
-                written += r > 0;
+            std::string name = "icon" + std::to_string(source.id) + ".png", bad;
+            int changed = 0;
+            if (!gen::writeResolutions(dir, name, encodePng(reduce(hd, kIconHd / 2, kIconHd / 2), kPngLevel),
+                                       encodePng(hd, kPngLevel), bad, &changed)) {
+                std::fprintf(stderr, "gen_matterpictures: cannot write %s/%s\n", dir.c_str(), bad.c_str());
+                ++failed;
             }
+            written += changed;
         }
     }
     std::printf("gen_matterpictures: %d files written, %d failed\n", written.load(), failed.load());

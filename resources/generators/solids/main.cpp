@@ -352,6 +352,8 @@ Made make(const fs::path& scenes, const fs::path& work, const Picture& p) {
         Surface icon = resample(made.hd.get(), all, f, side, side, (side - box.w * f) / 2, (side - box.h * f) / 2);
         const std::string name = "icon" + std::to_string(p.iconID) + ".png";
         made.files.emplace_back(scale == 2 ? withSuffix(name, "-hd") : name, encodePng(toRgba(icon.get()), 9));
+        // Retina iPads read the same icon under their own name.
+        if (scale == 2) made.files.emplace_back(withSuffix(name, "-ipadhd"), made.files.back().second);
     }
     return made;
 }
