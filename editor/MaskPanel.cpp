@@ -1,5 +1,8 @@
 #include "editor/MaskPanel.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "editor/MainLayer.h"
 #include "editor/PanelParts.h"
 #include "platform/engine/Director.h"
@@ -54,10 +57,25 @@ GzControlSliderPtr MaskPanel::brushSlider(const char* caption, float fraction, f
         ControlEventValueChanged);
     slider->setAnchorPoint({0.5, 1});
     slider->setPosition({fraction * W, B - 13});
-    slider->setScale(PanelParts::contentScale() * 0.5f * 0.9f);
+    slider->setScale(std::min(PanelParts::contentScale() * 0.5f * 0.9f, fittingScale(*slider, fraction, W)));
     if (slider->valueLabel()) slider->valueLabel()->setRotation(0);
     addChild(slider);
     return slider;
+}
+
+float MaskPanel::fittingScale(const GzControlSlider& slider, float fraction, float winWidth) {
+    // Half the slider's reach, the thumb standing out at either end of the track.
+    double reach = slider.contentSize().width / 2;
+    if (const SpritePtr& track = slider.backgroundSprite()) {
+        double thumb = 0;
+        if (const SpritePtr& t = slider.thumbSprite()) thumb = t->contentSize().width * t->scaleX() / 2;
+        reach = std::max(reach, track->contentSize().width * track->scaleX() / 2 + thumb);
+    }
+    const double toEdge = std::min(fraction, 1 - fraction) * winWidth - kSliderEdgeMargin;
+    const double toMiddle = std::fabs(fraction - 0.5) * winWidth - kSliderGap / 2;
+    const double room = std::min(toEdge, toMiddle);
+    if (!(reach > 0) || !(room > 0)) return 1;
+    return float(room / reach);
 }
 
 SpritePtr MaskPanel::outline(const char* file, int z) {

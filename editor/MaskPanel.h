@@ -34,6 +34,9 @@ public:
     static constexpr const char* kCaptionFont = "HelveticaNeue-Light";
     static constexpr float kCaptionSize = 9;
     static constexpr uint8_t kCaptionOpacity = 178;
+    // The brush sliders keep this far from the window's edges and from each
+    // other (points); on narrow windows they are scaled down to do so.
+    static constexpr float kSliderEdgeMargin = 10, kSliderGap = 20;
 
     // A null record gets a fresh one.
     static std::shared_ptr<MaskPanel> initWithProperties(std::shared_ptr<TZElementProperties> record);
@@ -88,6 +91,10 @@ public:
 private:
     void build(const std::shared_ptr<TZElementProperties>& record);
     engine::MenuItemTogglePtr chooser(const char* stem, void (MaskPanel::*action)());
+    // The slider's largest scale at which it reaches no nearer than the
+    // margins to the window's edges and the middle, centred at `fraction` of
+    // `winWidth`.
+    static float fittingScale(const GzControlSlider& slider, float fraction, float winWidth);
     GzControlSliderPtr brushSlider(const char* caption, float fraction, float minimum, float maximum,
                                    void (MaskPanel::*action)(GzControlSlider&));
     engine::SpritePtr outline(const char* file, int z);

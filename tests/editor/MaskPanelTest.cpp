@@ -78,6 +78,59 @@ TEST_F(MaskPanelTest, BandButtonsAndSlidersByDeviceAndEffect) {
     }
 }
 
+// Each brush slider, its thumb at either end included, stays inside the
+// window and clear of the other one; where there is room it keeps its
+// scale of content scale x 0.45.
+TEST_F(MaskPanelTest, BrushSlidersStayInsideTheWindowAndApart) {
+    struct Case {
+        const char* what;
+        services::DeviceProfile profile;
+        float scale;
+        bool keepsScale;
+    } cases[] = {
+        {"phone", testsupport::phoneProfile(), 2, false},
+        {"large phone", testsupport::largePhoneProfile(), 3, false},
+        {"iPad", testsupport::makeProfile("iPad7,5", services::DeviceIdiom::Pad, 768, 1024, 2), 2, true},
+    };
+    // The slider's reach in window points: the track and the thumb at both ends.
+    auto reach = [](GzControlSlider& slider) {
+        double lo = 1e9, hi = -1e9;
+        auto take = [&](const engine::Node& node) {
+            for (double x : {0.0, node.contentSize().width}) {
+                const double at = node.convertToWorldSpace({x, 0}).x;
+                lo = std::min(lo, at), hi = std::max(hi, at);
+            }
+        };
+        take(*slider.backgroundSprite());
+        for (float v : {slider.minimumValue(), slider.maximumValue()}) {
+            slider.setValue(v);
+            take(*slider.thumbSprite());
+        }
+        return std::pair{lo, hi};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        useDevice(c.profile, c.scale);
+        placeEffect(7);
+        MaskPanelPtr panel = open();
+        ASSERT_NE(panel->sliderBrushSize(), nullptr);
+        const double W = Director::sharedDirector().winSize().width;
+        const auto [sizeLo, sizeHi] = reach(*panel->sliderBrushSize());
+        const auto [opacityLo, opacityHi] = reach(*panel->sliderBrushOpacity());
+        EXPECT_GE(sizeLo, 8);
+        EXPECT_LE(opacityHi, W - 8);
+        EXPECT_GE(opacityLo - sizeHi, 16);
+        const double at = c.profile.idiom == services::DeviceIdiom::Pad ? 0.15 : 0.245;
+        EXPECT_NEAR(panel->sliderBrushSize()->position().x, at * W, 1e-3) << "the place stays";
+        if (c.keepsScale) {
+            EXPECT_FLOAT_EQ(panel->sliderBrushSize()->scale(), c.scale * 0.45f);
+        }
+        EXPECT_GE(panel->sliderBrushSize()->scale(), 0.75f * c.scale * 0.45f) << "still a usable length";
+        EXPECT_EQ(panel->sliderBrushOpacity()->scale(), panel->sliderBrushSize()->scale());
+        panel->removeFromParent(true);
+    }
+}
+
 TEST_F(MaskPanelTest, EachOpeningStartsSoftSizeOneHalfOpacityErasingOnTheCurrentLayer) {
     TZEffectLayerPtr layer = placeEffect(7);
     {
