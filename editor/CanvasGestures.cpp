@@ -178,6 +178,19 @@ void CanvasGestures::panelViewShift() {
     canvas_.canvasLayer_->setPosition({win.width / 2, win.height / 2 + dy});
 }
 
+void CanvasGestures::panelViewLift(double floorY, double ceilingY) {
+    if (canvas_.viewScale_ > 1) return;
+    TZImagePtr photo = canvas_.mainImage();
+    if (!photo) return;
+    const Size win = canvas_.winSize();
+    const double h = photo->contentSize().height * std::fabs(photo->scaleY()) * canvas_.viewScale_;
+    const double bottom = (win.height - h) / 2, top = (win.height + h) / 2;
+    const double dy = std::max(0.0, std::min(floorY - bottom, ceilingY - top));
+    if (!std::isfinite(dy)) return;
+    canvas_.viewShift_.y = dy;
+    canvas_.canvasLayer_->setPosition({win.width / 2, win.height / 2 + dy});
+}
+
 void CanvasGestures::panelViewReset() {
     if (canvas_.viewScale_ > 1) return;
     const Size win = canvas_.winSize();

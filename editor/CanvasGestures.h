@@ -50,6 +50,11 @@ public:
 
     // Lifts the view above a panel on phones while the view is not zoomed.
     void panelViewShift();
+    // Lifts the view, while it is not zoomed, until the photo's lower edge is
+    // at `floorY` (window points), never its upper edge past `ceilingY`;
+    // never lowers it. For the iPad, whose panels the phone lift leaves over
+    // the photo.
+    void panelViewLift(double floorY, double ceilingY);
     // Back to the centre unless zoomed in.
     void panelViewReset();
 

@@ -102,7 +102,7 @@ void InterfaceLayer::createInterface() {
 
     auto topBar = MenuItemImage::create("toolbarColorGrey.png", "toolbarColorGrey.png",
                                         action(self, &InterfaceLayer::onDoNothing));
-    stretch(*topBar, 2 * W, 40);
+    stretch(*topBar, 2 * W, kTopBarHeight);
     topBar->setAnchorPoint({0.5, 1});
     topBarMaskMenu_ = menuOf(topBar, {}, std::make_shared<BackingMenu>());
     addChild(topBarMaskMenu_, kTopBarZ);
@@ -366,6 +366,11 @@ void InterfaceLayer::presentEffectsPanel(int z, bool lift) {
         panel->setCurrentPositionX(effectsPanelX_, categoryLayerX_);
     }
     present(panel, z, kEffectsPanelTag, lift);
+    // The phone lift leaves the iPad's photo where it is, behind the grid.
+    if (MainLayer* c = mainLayer(); lift && pad_ && panel && c) {
+        const double floorY = panel->convertToWorldSpace({0, EffectsPanel::kHeight}).y + kPickerLiftMargin;
+        c->panelViewLift(floorY, convertToWorldSpace({0, topY_ - kTopBarHeight}).y);
+    }
 }
 
 void InterfaceLayer::onLayersMenu() {

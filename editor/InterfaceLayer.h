@@ -46,6 +46,9 @@ public:
                          kShareZ = 1022, kUndoZ = 1023, kRedoZ = 1024, kZoomZ = 1030, kBottomMenuZ = 3000;
     static constexpr int32_t kFirstEffectCategory = 2000;
     static constexpr float kShrunkScale = 0.95f;
+    static constexpr float kTopBarHeight = 40;
+    // On iPad the effect picker lifts the photo to this far above its band.
+    static constexpr float kPickerLiftMargin = 8;
 
     // The panels this layer does not build itself.
     enum class PanelKind { Edit, Filter, Texture, Mask, EditPage, EditAdvancedPage };

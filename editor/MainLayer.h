@@ -148,6 +148,7 @@ public:
         return gestures_.getTouchScale(scale, currentDistance, lastDistance);
     }
     void panelViewShift() { gestures_.panelViewShift(); }
+    void panelViewLift(double floorY, double ceilingY) { gestures_.panelViewLift(floorY, ceilingY); }
     void panelViewReset() { gestures_.panelViewReset(); }
 
     // View

@@ -123,6 +123,36 @@ TEST_F(EffectsPanelTest, ReopeningReusesCaptionsAndPictures) {
     }
 }
 
+// On iPad the picker lifts the photo clear of its band, as far as the top
+// bar lets it; closing it centres the photo again.
+TEST_F(EffectsPanelTest, OnIPadThePickerLiftsThePhotoAboveItsBand) {
+    useDeviceWithToolbar(testsupport::padProfile(), 2);
+    const Size win = engine::Director::sharedDirector().winSize();
+    struct Case {
+        const char* what;
+        int w, h;
+    } cases[] = {{"tall", 600, 800}, {"square", 800, 800}, {"wide", 800, 600}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TZImagePtr photo = install(solidImage(c.w, c.h, 10, 20, 30, 255));
+        canvas_->updateViewScale();
+        auto edges = [&] {
+            return std::pair{photo->convertToWorldSpace({0, 0}).y,
+                             photo->convertToWorldSpace({0, photo->contentSize().height}).y};
+        };
+        auto panel = open(kDinosaurs);
+        ASSERT_NE(panel, nullptr);
+        const double bandTop = panel->convertToWorldSpace({0, EffectsPanel::kHeight}).y;
+        const double barBottom = bar_->convertToWorldSpace({0, bar_->topY() - InterfaceLayer::kTopBarHeight}).y;
+        const auto [bottom, top] = edges();
+        EXPECT_LT((win.height - (top - bottom)) / 2, bandTop) << "centred, the photo would reach into the band";
+        EXPECT_GE(bottom, bandTop);
+        EXPECT_LE(top, barBottom + 1e-9);
+        bar_->onEffectsMenu();
+        EXPECT_EQ(canvas_->canvasLayer()->position(), Point(win.width / 2, win.height / 2));
+    }
+}
+
 TEST_F(EffectsPanelTest, TouchBandsPickTheStrip) {
     auto panel = open(kDinosaurs);
     struct Case {
