@@ -8,7 +8,9 @@
 // Suffixes until told otherwise: phone "" (the plain name), retina phone
 // "-hd", tall phone "-wide", tall retina phone "-widehd", iPad "-ipad",
 // retina iPad "-ipadhd". The bundle's generators make the plain and "-hd"
-// pictures; the other variants are found when a bundle provides them.
+// pictures, and "-ipadhd" ones of the toolbar, the panels' glyphs, the
+// controls and the effect icons; the other variants are found when a bundle
+// provides them.
 #include <array>
 #include <optional>
 #include <string>
