@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/FileSystem.h"
 #include "platform/graphics/ImageCodec.h"
 #include "resources/generators/kit/Raster.h"
 
@@ -180,7 +181,7 @@ Surface makeSurface(int w, int h) {
 }
 
 // Runs POV-Ray on the scene into a PNG with straight alpha; false on failure.
-bool render(const fs::path& scenes, const Picture& p, const fs::path& out) {
+bool renderOnce(const fs::path& scenes, const Picture& p, const fs::path& out) {
     const std::string w = "+W" + std::to_string(p.frameWidth), h = "+H" + std::to_string(p.frameHeight);
     const std::string in = "+I" + (scenes / p.scene).string(), lib = "+L" + scenes.string();
     const std::string o = "+O" + out.string(), view = "Declare=View=" + std::to_string(p.view);
@@ -205,6 +206,20 @@ bool render(const fs::path& scenes, const Picture& p, const fs::path& out) {
     int status = 0;
     if (waitpid(pid, &status, 0) != pid) return false;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 && fs::is_regular_file(out);
+}
+
+// POV-Ray gives up when its worker thread does not start within its own
+// fixed wait, which a heavily loaded machine can exceed; only that failure
+// is tried again.
+bool render(const fs::path& scenes, const Picture& p, const fs::path& out) {
+    for (int attempt = 1;; ++attempt) {
+        if (renderOnce(scenes, p, out)) return true;
+        foundation::Bytes log;
+        if (!foundation::FileSystem::readFile(out.string() + ".log", log)) return false;
+        const std::string text(log.begin(), log.end());
+        if (attempt == 3 || text.find("Timed out waiting for worker thread startup") == std::string::npos) return false;
+        std::fprintf(stderr, "gen_solids: POV-Ray's worker did not start for %s; rendering it again\n", p.name);
+    }
 }
 
 // Straight RGBA from a cairo surface (premultiplied ARGB).
