@@ -26,6 +26,8 @@
 
 #declare Paint = WornPaint(srgb <0.37, 0.38, 0.32>, 0.05)
 #declare DarkPaint = WornPaint(srgb <0.20, 0.21, 0.19>, 0.04)
+#declare FootPaint = DustyPaint(srgb <0.37, 0.38, 0.32>, 0.07, 0.9)
+#declare ShinPaint = DustyPaint(srgb <0.37, 0.38, 0.32>, 0.06, 1.6)
 
 #declare ThighLength = 2.7; #declare ShinLength = 2.9; #declare AnkleY = 0.95;
 
@@ -38,7 +40,7 @@
   object { Block(<-1.0, 0, -0.3>, <0, 0.45, 0.3>, 0.1) rotate z * 8 translate <-0.85, -AnkleY + 0.03, 0> }
   object { Block(<-0.7, -AnkleY + 0.5, -0.65>, <0.7, -AnkleY + 0.85, 0.65>, 0.12) texture { DarkPaint } }
   sphere { 0, 0.45 texture { JointMetal } }
-  texture { Paint }
+  texture { FootPaint translate -y * AnkleY }
 }
 
 // Shin from the ankle (y 0) to the knee (y ShinLength): an armoured case
@@ -58,7 +60,7 @@
   #for (K, 0, 4)
     box { <-0.72, 1.2 + K * 0.22, -0.42>, <-0.55, 1.3 + K * 0.22, 0.42> texture { JointMetal } }
   #end
-  texture { Paint }
+  texture { ShinPaint }
 }
 
 // Thigh from the knee (y 0) to the hip (y ThighLength): a core with

@@ -26,6 +26,7 @@
 
 #declare Paint = WornPaint(srgb <0.36, 0.38, 0.37>, 0.05)
 #declare DarkPaint = WornPaint(srgb <0.22, 0.22, 0.2>, 0.04)
+#declare LegPaint = DustyPaint(srgb <0.36, 0.38, 0.37>, 0.07, 2.0)
 
 #declare FemurLength = 3.0; #declare TibiaLength = 4.4; #declare PadY = 0.35;
 
@@ -45,11 +46,11 @@
   #for (K, 0, 3)
     box { <0.24 + K * 0.03, 1.4 + K * 0.5, -0.3>, <0.3 + K * 0.03, 1.6 + K * 0.5, 0.3> texture { DarkPaint } }
   #end
-  texture { Paint }
+  texture { LegPaint translate -y * PadY }
 }
 #declare Pad = union {
   cylinder { <0, -PadY, 0>, <0, -PadY + 0.22, 0>, 0.55 texture { DarkPaint } }
-  cone { <0, -PadY + 0.2, 0>, 0.5, <0, 0.1, 0>, 0.22 texture { Paint } }
+  cone { <0, -PadY + 0.2, 0>, 0.5, <0, 0.1, 0>, 0.22 texture { LegPaint translate -y * PadY } }
   sphere { 0, 0.22 texture { JointMetal } }
 }
 

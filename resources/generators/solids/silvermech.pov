@@ -113,9 +113,14 @@
       plane { -z * S, -0.95 }
       texture { Polished }
     }
-    #for (K, 0, 3)
-      box { <-1.55 + K * 0.22, 0.2, 1.02 * S>, <-1.45 + K * 0.22, 0.5, 1.12 * S> texture { Graphite } }
-    #end
+    // Intake under each cheek and a lamp.
+    intersection {
+      sphere { 0, 1 scale <1.5, 0.72, 1.3> translate <-0.35, 0.05, 0> }
+      box { <-0.6, -0.4, 0>, <0.4, -0.1, 1.4 * S> }
+      texture { Graphite }
+      scale <1, 1, 1.01>
+    }
+    sphere { <1.05, -0.35, 0.75 * S>, 0.09 texture { Lens } }
   #end
   object { Plate(<-1.5, 0.85, -0.18>, <0.4, 1.1, 0.18>, 0.07) texture { Polished } }
   sphere { <0.5, 0.95, 0>, 0.12 texture { Lens } }
@@ -129,10 +134,18 @@
   union {
     sphere { 0, 0.34 texture { JointMetal } }
     object { Block(<-0.6, -0.3, -0.26>, <1.1, 0.25, 0.26>, 0.08) texture { Polished } }
-    box { <1.0, -0.14, -0.12>, <3.1, -0.04, 0.12> texture { Graphite } }
-    box { <1.0, 0.04, -0.12>, <3.1, 0.14, 0.12> texture { Graphite } }
-    cylinder { <1.0, 0, 0>, <3.0, 0, 0>, 0.07 texture { Brushed } }
+    cylinder { <1.0, 0, 0>, <2.2, 0, 0>, 0.17 texture { Graphite } }
+    #for (K, 0, 5)
+      cylinder { <1.15 + K * 0.18, 0, 0>, <1.22 + K * 0.18, 0, 0>, 0.2 texture { Brushed } }
+    #end
+    cylinder { <2.1, 0, 0>, <3.3, 0, 0>, 0.08 texture { Graphite } }
+    difference {
+      cylinder { <3.1, 0, 0>, <3.45, 0, 0>, 0.12 }
+      cylinder { <3.0, 0, 0>, <3.5, 0, 0>, 0.06 }
+      texture { Graphite }
+    }
     cylinder { <-0.5, -0.36, 0>, <0.9, -0.36, 0>, 0.12 texture { Brushed } }
+    box { <-0.3, 0.2, -0.12>, <0.6, 0.32, 0.12> texture { Graphite } }
     translate z * 0.35 * S
   }
 #end
