@@ -221,6 +221,9 @@
   object { Arm(RaiseR, BendR, Cannon, -1) translate <0.1, 3.2, -2.85> }
   object { Arm(RaiseL, BendL, HeavyGun, 1) translate <0.1, 3.2, 2.85> }
   object { MissileBox translate <-0.6, 4.35, -1.35> }
+  // The box's mount on the hull and its feed.
+  object { Block(<-1.0, 3.4, -1.75>, <-0.1, 4.4, -0.95>, 0.1) texture { DarkPaint } }
+  cylinder { <-0.9, 3.6, -1.9>, <-0.9, 4.36, -1.9>, 0.07 texture { JointMetal } }
   rotate z * Lean
   rotate y * Twist
 }

@@ -24,9 +24,9 @@
 #include "daylight.inc"
 #include "robot.inc"
 
-#declare Paint = WornPaint(srgb <0.36, 0.38, 0.37>, 0.05)
+#declare Paint = WornPaint(srgb <0.50, 0.46, 0.37>, 0.05)
 #declare DarkPaint = WornPaint(srgb <0.22, 0.22, 0.2>, 0.04)
-#declare LegPaint = DustyPaint(srgb <0.36, 0.38, 0.37>, 0.07, 2.0)
+#declare LegPaint = DustyPaint(srgb <0.50, 0.46, 0.37>, 0.07, 2.0)
 
 #declare FemurLength = 3.0; #declare TibiaLength = 4.4; #declare PadY = 0.35;
 
@@ -84,8 +84,8 @@
     plane { vnormalize(<-1, -1, 0>), 2.5 }
     plane { vnormalize(<0, 1, 1>), 2.0 }
     plane { vnormalize(<0, 1, -1>), 2.0 }
-    plane { vnormalize(<0, -1, 1>), 1.85 }
-    plane { vnormalize(<0, -1, -1>), 1.85 }
+    plane { vnormalize(<0, -1, 1>), 1.35 }
+    plane { vnormalize(<0, -1, -1>), 1.35 }
   }
   #for (S, -1, 1, 2)
     object { Plate(<-2.6, -0.5, 0>, <2.2, 0.45, 0.16>, 0.08) translate z * 1.55 * S }
