@@ -84,9 +84,21 @@
       sphere { 0, 0.13 texture { Frame } }
       cylinder { 0, -y * ForeArm, 0.08 texture { Frame } }
       ShellPart(<0, -ForeArm * 0.45, 0>, <0.18, ForeArm * 0.45, 0.17>, <-0.3, -ForeArm + 0.1, -0.3>, <0.3, -0.12, 0.3>)
+      // Hand: a palm block, three jointed fingers curled in, the thumb.
       union {
-        object { Block(<-0.12, -0.42, -0.07>, <0.12, 0, 0.07>, 0.03) }
-        cylinder { <0.08, -0.05, 0.06 * S>, <0.16, -0.25, 0.1 * S>, 0.04 }
+        object { Block(<-0.15, -0.3, -0.09>, <0.15, 0, 0.09>, 0.03) texture { Satin } }
+        #for (K, -1, 1)
+          union {
+            box { <-0.035, -0.2, -0.04>, <0.035, 0, 0.04> }
+            box { <-0.03, -0.17, -0.035>, <0.03, 0, 0.035> rotate x * (-35 * S) translate -y * 0.2 }
+            translate <K * 0.095, -0.29, 0>
+          }
+        #end
+        union {
+          box { <-0.035, -0.2, -0.04>, <0.035, 0, 0.04> }
+          rotate x * (-40 * S)
+          translate <0.08, -0.05, 0.08 * S>
+        }
         translate -y * (ForeArm + 0.02)
         texture { Frame }
       }
