@@ -49,7 +49,7 @@ constexpr int kSkyFrame = 560;
 constexpr int kMissileFrameW = 1092, kMissileFrameH = 546;
 constexpr int kBigMechFrameW = 560, kBigMechFrameH = 640;
 constexpr int kSilverMechFrameW = 520, kSilverMechFrameH = 580;
-constexpr int kRobotFrameW = 400, kRobotFrameH = 520;
+constexpr int kRobotFrameW = 520, kRobotFrameH = 700;
 constexpr int kWalkerFrameW = 780, kWalkerFrameH = 560;
 const Picture kPictures[] = {
     {"acrocanthosaurus1.png", "acrocanthosaurus.pov", 1, kDinoFrameW, kDinoFrameH, 0.25f, 2001},

@@ -17,7 +17,7 @@
 #declare CameraTarget = <0, 0, 0>;
 #declare CameraDistance = 60;
 #declare CameraPitch = 5;
-#declare CameraAngle = 6.2;
+#declare CameraAngle = 5.98;
 #include "daylight.inc"
 #include "robot.inc"
 
