@@ -48,6 +48,10 @@ constexpr int kCraftFrameW = 640, kCraftFrameH = 400;
 constexpr int kStackFrameW = 400, kStackFrameH = 640;
 constexpr int kSkyFrame = 560;
 constexpr int kMissileFrameW = 1092, kMissileFrameH = 546;
+constexpr int kBigMechFrameW = 560, kBigMechFrameH = 640;
+constexpr int kSilverMechFrameW = 520, kSilverMechFrameH = 580;
+constexpr int kRobotFrameW = 520, kRobotFrameH = 700;
+constexpr int kWalkerFrameW = 780, kWalkerFrameH = 560;
 const Picture kPictures[] = {
     {"acrocanthosaurus1.png", "acrocanthosaurus.pov", 1, kDinoFrameW, kDinoFrameH, 0.25f, 2001},
     {"acrocanthosaurus2.png", "acrocanthosaurus.pov", 2, kDinoFrameW, kDinoFrameH, 0.25f, 2002},
@@ -122,6 +126,22 @@ const Picture kPictures[] = {
     {"M1_Abrams2.png", "tank.pov", 2, kTankFrameW, kTankFrameH, 0.5f, 3025},
     {"M1_Abrams3.png", "tank.pov", 3, kTankFrameW, kTankFrameH, 0.5f, 3026},
     {"M1_Abrams4.png", "tank.pov", 4, kTankFrameW, kTankFrameH, 0.5f, 3027},
+    {"bigMech1.png", "bigmech.pov", 1, kBigMechFrameW, kBigMechFrameH, 0.6f, 4001},
+    {"bigMech2.png", "bigmech.pov", 2, kBigMechFrameW, kBigMechFrameH, 0.6f, 4002},
+    {"bigMech3.png", "bigmech.pov", 3, kBigMechFrameW, kBigMechFrameH, 0.6f, 4003},
+    {"bigMech4.png", "bigmech.pov", 4, kBigMechFrameW, kBigMechFrameH, 0.6f, 4004},
+    {"silverMech1.png", "silvermech.pov", 1, kSilverMechFrameW, kSilverMechFrameH, 0.4f, 4005},
+    {"silverMech2.png", "silvermech.pov", 2, kSilverMechFrameW, kSilverMechFrameH, 0.4f, 4006},
+    {"silverMech3.png", "silvermech.pov", 3, kSilverMechFrameW, kSilverMechFrameH, 0.4f, 4007},
+    {"silverMech4.png", "silvermech.pov", 4, kSilverMechFrameW, kSilverMechFrameH, 0.4f, 4008},
+    {"silverMech5.png", "silvermech.pov", 5, kSilverMechFrameW, kSilverMechFrameH, 0.4f, 4009},
+    {"silverRobot1.png", "silverrobot.pov", 1, kRobotFrameW, kRobotFrameH, 0.4f, 4010},
+    {"silverRobot2.png", "silverrobot.pov", 2, kRobotFrameW, kRobotFrameH, 0.4f, 4011},
+    {"silverRobot3.png", "silverrobot.pov", 3, kRobotFrameW, kRobotFrameH, 0.4f, 4012},
+    {"robotWalker1.png", "robotwalker.pov", 1, kWalkerFrameW, kWalkerFrameH, 0.4f, 4013},
+    {"robotWalker2.png", "robotwalker.pov", 2, kWalkerFrameW, kWalkerFrameH, 0.4f, 4014},
+    {"robotWalker3.png", "robotwalker.pov", 3, kWalkerFrameW, kWalkerFrameH, 0.4f, 4015},
+    {"robotWalker4.png", "robotwalker.pov", 4, kWalkerFrameW, kWalkerFrameH, 0.4f, 4016},
     {"B2_1.png", "flyingwing.pov", 1, kJetFrameW, kJetFrameH, 0.5f, 8001},
     {"B2_2.png", "flyingwing.pov", 2, kJetFrameW, kJetFrameH, 0.5f, 8002},
     {"B2_3.png", "flyingwing.pov", 3, kJetFrameW, kJetFrameH, 0.5f, 8003},
