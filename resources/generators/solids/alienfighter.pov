@@ -8,7 +8,7 @@ global_settings { assumed_gamma 1.0 }
 #declare Yaw = 0; #declare Pitch = 0; #declare Roll = 0;
 #switch (View)
   #case (1) #declare Yaw = 28;  #declare Pitch = -4;  #declare Roll = -26; #break
-  #case (2) #declare Yaw = -34; #declare Pitch = -14; #declare Roll = 30; #break
+  #case (2) #declare Yaw = -24; #declare Pitch = -16; #declare Roll = 62; #break
 #end
 #declare CameraDistance = 80;
 #include "starcraft.inc"
@@ -108,6 +108,12 @@ texture {
     }
   #end
   Engine(<-6.3, 0.42, 0>, 0.42, LightColour)
+  // Belly: a glowing slit under the thorax and a row of lights along it.
+  sphere { 0, 1 scale <1.3, 0.12, 0.22> translate <2.2, -0.68, 0> texture { Glow } no_shadow }
+  #for (K, 0, 6)
+    #local X = 0.7 - K * 0.62;
+    sphere { <X, -0.7 + (0.7 - X) * 0.115, 0>, 0.08 texture { Glow } no_shadow }
+  #end
   // Claws under the thorax.
   #for (S, -1, 1, 2)
     sphere_sweep { cubic_spline 4, <2.6, -0.3, 0.4 * S>, 0.12, <2.9, -0.8, 0.6 * S>, 0.1, <3.8, -1.0, 0.5 * S>, 0.07,

@@ -10,7 +10,7 @@ global_settings { assumed_gamma 1.0 }
   #case (2) #declare Yaw = 34;   #declare Pitch = -3; #declare Roll = -12; #break
   #case (3) #declare Yaw = -142; #declare Pitch = 4;  #declare Roll = 8; #break
 #end
-#declare CameraDistance = 100;
+#declare CameraDistance = 106;
 #include "starcraft.inc"
 
 #declare HullColour = srgb <0.70, 0.70, 0.68>;
@@ -64,8 +64,13 @@ global_settings { assumed_gamma 1.0 }
       cylinder { <-3.3, 2.55, 0.3 * S>, <-3.5, 3.4 + 0.3 * S, 0.3 * S>, 0.035 }
     #end
     intersection { sphere { 0, 0.42 } plane { y, -0.2 } translate <-4.6, 2.45, 0> }
-    cylinder { <-7.4, 1.65, 0>, <-7.4, 2.2, 0>, 0.5 }
-    cylinder { <-8.9, 1.65, 0>, <-8.9, 2.05, 0>, 0.36 }
+    // Heat exchangers on the engine section, ringed and capped.
+    #for (K, 0, 1)
+      #local C = <-7.4 - K * 1.5, 1.65, 0>;
+      cylinder { C, C + y * (0.45 - K * 0.12), 0.5 - K * 0.14 }
+      #for (J, 1, 3) torus { 0.5 - K * 0.14, 0.025 translate C + y * J * (0.11 - K * 0.03) } #end
+      intersection { sphere { 0, 1 scale <0.42 - K * 0.12, 0.15, 0.42 - K * 0.12> } plane { -y, 0 } translate C + y * (0.45 - K * 0.12) }
+    #end
     texture { Trim }
   }
   // Engines: three main bells, four manoeuvring ones around them.
@@ -79,7 +84,7 @@ global_settings { assumed_gamma 1.0 }
 }
 
 object { Ship
-  translate x * -0.2
+  translate x * 0.3
   rotate x * Roll
   rotate z * Pitch
   rotate y * Yaw
