@@ -21,7 +21,7 @@ global_settings { assumed_gamma 1.0 }
 #include "machines.inc"
 
 #include "airframe.inc"
-#declare Paint = WornPaint(srgb <0.46, 0.48, 0.47>, <1.3, 0.6, 0.85>, -30)
+#declare Paint = AirframePaint(srgb <0.46, 0.48, 0.47>, <1.3, 0.6, 0.85>, -100)
 
 #declare Airframe = union {
   sphere_sweep {

@@ -20,7 +20,7 @@ global_settings { assumed_gamma 1.0 }
 #include "machines.inc"
 
 #include "airframe.inc"
-#declare Paint = WornPaint(srgb <0.29, 0.30, 0.31>, <2.6, 1, 2.0>, -200)
+#declare Paint = AirframePaint(srgb <0.29, 0.30, 0.31>, <2.6, 1, 2.0>, -200)
 
 // Planform (x forward, z to the left): nose, wing tips, saw-tooth trailing edge.
 #declare Planform = prism {
