@@ -49,7 +49,7 @@ struct NotBuiltYet {
 };
 const std::vector<NotBuiltYet>& notBuiltYet() {
     static const std::vector<NotBuiltYet> list = {
-        {"icon", 3007, 3011, {}},    {"icon", 7001, 7019, {}},     {"icon", 12010, 12019, {}},
+        {"icon", 3007, 3011, {}},    {"icon", 7001, 7019, {}},
     };
     return list;
 }
@@ -64,8 +64,6 @@ const std::vector<PicturesNotBuiltYet>& solidPicturesNotBuiltYet() {
     static const std::vector<PicturesNotBuiltYet> list = {
         {"blackhawk", 1, 5},
         {"doubleCopter", 1, 3}, {"havoc", 1, 4}, {"Mi24_", 1, 7}, {"osprey", 1, 5},
-        {"starship", 1, 3},
-        {"spaceCruiser", 0, 0}, {"spaceDestroyer", 1, 2}, {"alienFighter", 1, 2}, {"hyperJet", 1, 2},
     };
     return list;
 }

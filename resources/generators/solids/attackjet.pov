@@ -20,14 +20,8 @@ global_settings { assumed_gamma 1.0 }
 #include "daylight.inc"
 #include "machines.inc"
 
-#declare Paint = texture {
-  pigment {
-    granite scale <2.5, 0.5, 0.5> turbulence 0.2
-    color_map { [0.0 srgb <0.47, 0.49, 0.48>] [0.65 srgb <0.45, 0.47, 0.46>] [0.9 srgb <0.41, 0.43, 0.42>] [1.0 srgb <0.37, 0.39, 0.38>] }
-  }
-  normal { granite 0.015 scale 0.3 }
-  finish { ambient 0 diffuse 0.72 specular 0.12 roughness 0.006 reflection { 0.0, 0.05 fresnel } }
-}
+#include "airframe.inc"
+#declare Paint = AirframePaint(srgb <0.46, 0.48, 0.47>, <1.3, 0.6, 0.85>, -100)
 
 #declare Airframe = union {
   sphere_sweep {
@@ -56,17 +50,12 @@ global_settings { assumed_gamma 1.0 }
   texture { Paint }
 }
 #declare Details = union {
-  intersection {
-    sphere { 0, 1 scale <1.9, 0.75, 0.6> }
-    plane { -y, -0.05 }
-    translate <5.3, 0.7, 0>
-    texture { Canopy }
-  }
+  Cockpit(<5.3, 0.7, 0>, <1.9, 0.75, 0.6>)
   // Engine fronts and exhausts, the gun barrel.
   #local S = -1;
   #while (S <= 1)
     cylinder { <-1.19, 1.2, 1.45 * S>, <-1.16, 1.2, 1.45 * S>, 0.5 texture { DarkMetal } }
-    cylinder { <-4.6, 1.2, 1.45 * S>, <-4.1, 1.2, 1.45 * S>, 0.55 texture { DarkMetal } }
+    Nozzle(<-4.6, 1.2, 1.45 * S>, 0.55)
     #local S = S + 2;
   #end
   cylinder { <8.4, -0.3, 0>, <9.9, -0.3, 0>, 0.09 texture { DarkMetal } }

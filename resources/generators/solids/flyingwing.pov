@@ -19,14 +19,8 @@ global_settings { assumed_gamma 1.0 }
 #include "daylight.inc"
 #include "machines.inc"
 
-#declare Paint = texture {
-  pigment {
-    granite scale <6, 1, 6> turbulence 0.3
-    color_map { [0.0 srgb <0.30, 0.31, 0.32>] [0.7 srgb <0.28, 0.29, 0.30>] [1.0 srgb <0.24, 0.25, 0.26>] }
-  }
-  normal { granite 0.01 scale 1 }
-  finish { ambient 0 diffuse 0.7 specular 0.1 roughness 0.008 reflection { 0.0, 0.05 fresnel } }
-}
+#include "airframe.inc"
+#declare Paint = AirframePaint(srgb <0.29, 0.30, 0.31>, <2.6, 1, 2.0>, -200)
 
 // Planform (x forward, z to the left): nose, wing tips, saw-tooth trailing edge.
 #declare Planform = prism {
