@@ -47,7 +47,7 @@ struct NotBuiltYet {
 };
 const std::vector<NotBuiltYet>& notBuiltYet() {
     static const std::vector<NotBuiltYet> list = {
-        {"icon", 3007, 3011, {}},    {"icon", 4001, 4016, {}},     {"icon", 7001, 7019, {}},
+        {"icon", 4001, 4016, {}},
         {"icon", 12010, 12019, {}},
     };
     return list;
@@ -61,9 +61,8 @@ struct PicturesNotBuiltYet {
 };
 const std::vector<PicturesNotBuiltYet>& solidPicturesNotBuiltYet() {
     static const std::vector<PicturesNotBuiltYet> list = {
-        {"blackhawk", 1, 5},
         {"bigMech", 1, 4}, {"silverMech", 1, 5}, {"silverRobot", 1, 3},
-        {"robotWalker", 1, 4}, {"doubleCopter", 1, 3}, {"havoc", 1, 4}, {"Mi24_", 1, 7}, {"osprey", 1, 5},
+        {"robotWalker", 1, 4},
         {"starship", 1, 3},
         {"spaceCruiser", 0, 0}, {"spaceDestroyer", 1, 2}, {"alienFighter", 1, 2}, {"hyperJet", 1, 2},
     };
