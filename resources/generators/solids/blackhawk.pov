@@ -14,8 +14,9 @@
 #declare CameraTarget = <0, 0, 0>;
 #declare CameraDistance = 70;
 #declare CameraPitch = 6;
-// The attack helicopter's metres per pixel in a frame 440 pixels high.
-#declare CameraAngle = 2 * degrees(atan(tan(radians(8)) * Aspect * 440 / 720));
+// Pixels the size of the attack helicopter's (its frame 720 wide at 16
+// degrees) across this scene's frame, 880 pixels wide in gen_solids.
+#declare CameraAngle = 2 * degrees(atan(tan(radians(8)) * 880 / 720));
 #include "daylight.inc"
 #include "machines.inc"
 #include "rotorcraft.inc"
@@ -25,9 +26,10 @@
 
 // Windshield, door windows and the outlines of the doors, on the skin.
 #declare Marks = function {
+  max(Sooted(0.8 * SootStreak(x, y, -3.4, 2.45, 3.0, 0.4)),
     max(max((x > 4.25) & (y > 1.3 - (x - 4.25) * 0.25) & (abs(z) > 0.05),
             Inside(3.0, 4.15, 1.38, 2.22) + Inside(1.05, 2.0, 1.42, 2.02) + Inside(-1.45, -0.55, 1.42, 2.02)),
-        0.25 * (Outline(-2.2, 2.35, 0.5, 2.32) + Outline(2.85, 4.25, 0.55, 2.36) + Outline(-3.9, -2.9, 1.45, 2.1)))
+        0.25 * (Outline(-2.2, 2.35, 0.5, 2.32) + Outline(2.85, 4.25, 0.55, 2.36) + Outline(-3.9, -2.9, 1.45, 2.1))))
 }
 #declare Skin = MarkedSkin(Marks, Paint, Colour)
 
@@ -38,7 +40,7 @@
   array[13] { <0.1, 2.2, 2.2>, <0.5, 2.4, 2.8>, <0.92, 2.8, 3.6>, <1.12, 3.6, 4.4>, <1.18, 4, 5>,
               <1.18, 4, 5>, <1.06, 3.6, 4>, <0.72, 3, 3>, <0.44, 2.6, 2.6>, <0.3, 2.4, 2.4>,
               <0.27, 2.4, 2.4>, <0.2, 2.4, 2.4>, <0.06, 2.2, 2.2> },
-  6, 40)
+  4, 40)
 
 // Upper deck over the cabin: transmission fairing, twin engines side by
 // side behind the mast, their exhausts turned outwards.

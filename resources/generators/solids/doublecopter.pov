@@ -14,9 +14,9 @@
 #declare CameraTarget = <0, 0, 0>;
 #declare CameraDistance = 92;
 #declare CameraPitch = 7;
-// The attack helicopter's view angle for a frame 720 x 440, widened with
-// the frame so that a pixel keeps its size.
-#declare CameraAngle = 2 * degrees(atan(tan(radians(8)) * Aspect * 440 / 720));
+// Pixels the size of the attack helicopter's (its frame 720 wide at 16
+// degrees) across this scene's frame, 960 pixels wide in gen_solids.
+#declare CameraAngle = 2 * degrees(atan(tan(radians(8)) * 960 / 720));
 #include "daylight.inc"
 #include "machines.inc"
 #include "rotorcraft.inc"
@@ -27,8 +27,9 @@
 // Windshield, cockpit and cabin windows, the doors and the ramp's outline.
 #macro CabinWindows() (Inside(-4.4, 3.9, 2.45, 2.95) * ((x - 3.4) / 1.55 - floor((x - 3.4) / 1.55) < 0.32)) #end
 #declare Marks = function {
+  max(Sooted(0.7 * SootStreak(x, y, -7.1, 4.1, 1.5, 0.5)),
     max(max((x > 7.05) & (y > 2.3) & (abs(z) > 0.05), Inside(5.7, 6.95, 2.2, 3.35) + Inside(6.3, 7.2, 1.0, 1.9) + CabinWindows()),
-        0.25 * (Outline(4.3, 5.3, 0.95, 3.3) + Outline(-8.3, -5.2, 0.9, 2.6) + Outline(-2.8, -1.6, 1.0, 2.9)))
+        0.25 * (Outline(4.3, 5.3, 0.95, 3.3) + Outline(-8.3, -5.2, 0.9, 2.6) + Outline(-2.8, -1.6, 1.0, 2.9))))
 }
 #declare Skin = MarkedSkin(Marks, Paint, Colour)
 
@@ -37,7 +38,7 @@
              <-5.6, 1.25, 3.9>, <-7.1, 2.3, 3.9>, <-7.95, 2.95, 3.85>, <-8.15, 3.15, 3.75> },
   array[9] { <0.2, 2.2, 2.2>, <0.95, 2.5, 3>, <1.5, 3, 4>, <1.8, 4, 5>, <1.85, 5, 6>,
              <1.82, 5, 5>, <1.65, 4.4, 4.4>, <1.25, 4, 4>, <0.4, 2.6, 2.6> },
-  6, 40)
+  4, 40)
 // Pylons: the forward one over the cockpit, the tall aft one over the
 // engines, the drive-shaft fairing along the roof between them.
 #declare Pylons = union {

@@ -15,8 +15,9 @@
 #declare CameraTarget = <0, 0, 0>;
 #declare CameraDistance = 70;
 #declare CameraPitch = 6;
-// The first attack helicopter's metres per pixel in a frame 440 pixels high.
-#declare CameraAngle = 2 * degrees(atan(tan(radians(8)) * Aspect * 440 / 720));
+// Pixels the size of the attack helicopter's (its frame 720 wide at 16
+// degrees) across this scene's frame, 880 pixels wide in gen_solids.
+#declare CameraAngle = 2 * degrees(atan(tan(radians(8)) * 880 / 720));
 #include "daylight.inc"
 #include "machines.inc"
 #include "rotorcraft.inc"
@@ -25,7 +26,7 @@
 #declare Paint = WornPaint(Colour, 0.85, 0.75)
 #declare PodPaint = WornPaint(Colour * 0.85, 0.9, 0.5)
 
-#declare Marks = function { 0.25 * (Outline(-1.6, -0.3, 0.95, 1.9) + Outline(4.6, 5.7, 0.9, 1.55) + Outline(1.0, 2.2, 1.0, 2.0)) }
+#declare Marks = function { max(Sooted(0.8 * SootStreak(x, y, -2.0, 2.15, 2.5, 0.45)), 0.25 * (Outline(-1.6, -0.3, 0.95, 1.9) + Outline(4.6, 5.7, 0.9, 1.55) + Outline(1.0, 2.2, 1.0, 2.0))) }
 #declare Skin = MarkedSkin(Marks, Paint, Colour)
 // Flat armoured panes in heavy frames.
 #declare Framed = texture {
@@ -40,7 +41,7 @@
   array[13] { <0.1, 2.2, 2.2>, <0.42, 2.4, 2.4>, <0.58, 2.6, 3>, <0.64, 2.8, 3.4>, <0.72, 3, 3.6>,
               <0.82, 3.4, 3.8>, <0.86, 3.6, 4>, <0.8, 3.4, 3.6>, <0.55, 2.6, 2.6>, <0.36, 2.4, 2.4>,
               <0.24, 2.4, 2.4>, <0.2, 2.4, 2.4>, <0.06, 2.2, 2.2> },
-  6, 40)
+  4, 40)
 // Stepped cockpit: the gunner in front and low, the pilot behind and high,
 // few and flat panes (a faceted loft).
 #declare Cockpit = union {

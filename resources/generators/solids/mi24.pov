@@ -17,8 +17,9 @@
 #declare CameraTarget = <0, 0, 0>;
 #declare CameraDistance = 70;
 #declare CameraPitch = 6;
-// The attack helicopter's metres per pixel in a frame 440 pixels high.
-#declare CameraAngle = 2 * degrees(atan(tan(radians(8)) * Aspect * 440 / 720));
+// Pixels the size of the attack helicopter's (its frame 720 wide at 16
+// degrees) across this scene's frame, 880 pixels wide in gen_solids.
+#declare CameraAngle = 2 * degrees(atan(tan(radians(8)) * 880 / 720));
 #include "daylight.inc"
 #include "machines.inc"
 #include "rotorcraft.inc"
@@ -30,8 +31,9 @@
 
 // Cabin windows, the doors' outlines and the gear doors, on the skin.
 #declare Marks = function {
+  max(Sooted(0.85 * SootStreak(x, y, -2.7, 2.75, 3.5, 0.45)),
     max(Inside(1.0, 1.5, 1.85, 2.3) + Inside(0.2, 0.7, 1.85, 2.3) + Inside(-0.6, -0.1, 1.85, 2.3),
-        0.25 * (Outline(-1.1, 2.1, 0.8, 2.5) + Outline(3.3, 4.3, 1.4, 2.45) + Outline(-3.6, -2.4, 1.3, 2.2)))
+        0.25 * (Outline(-1.1, 2.1, 0.8, 2.5) + Outline(3.3, 4.3, 1.4, 2.45) + Outline(-3.6, -2.4, 1.3, 2.2))))
 }
 #declare Skin = MarkedSkin(Marks, Paint, Green)
 // Framed glass: the panes' frames every 0.45 m along the canopy.
@@ -47,7 +49,7 @@
   array[13] { <0.1, 2.2, 2.2>, <0.5, 2.4, 2.4>, <0.74, 2.6, 2.8>, <0.84, 2.8, 3.2>, <0.95, 3, 3.6>,
               <1.05, 3.4, 4>, <1.1, 3.6, 4.4>, <1.1, 3.6, 4.4>, <0.96, 3.2, 3.6>, <0.6, 2.6, 2.6>,
               <0.36, 2.4, 2.4>, <0.24, 2.4, 2.4>, <0.08, 2.2, 2.2> },
-  6, 40)
+  4, 40)
 // The gunner's bubble in front and low, the pilot's behind and higher.
 #declare Canopies = union {
   Loft(array[5] { <7.05, 1.5, 1.7>, <6.7, 1.5, 2.3>, <6.1, 1.5, 2.55>, <5.5, 1.5, 2.45>, <5.2, 1.5, 2.25> },

@@ -5,20 +5,20 @@
 // 17.5 m long and 25.8 m across the turning rotors.
 #ifndef (View) #declare View = 1; #end
 #declare Yaw = 0; #declare Pitch = 0; #declare Roll = 0; #declare RotorTurn = 20;
-#declare Tilt = 0; #declare GearDown = 0;
+#declare Tilt = 0; #declare GearDown = 0; #declare Drop = 0;
 #switch (View)
   #case (1) #declare Yaw = 14;   #declare Pitch = 1;  #break
   #case (2) #declare Yaw = 40;   #declare Pitch = -3; #declare Roll = 8; #declare RotorTurn = 50; #break
   #case (3) #declare Yaw = 32;   #declare Pitch = -9; #declare Tilt = 88; #declare GearDown = 1; #declare RotorTurn = 10; #break
-  #case (4) #declare Yaw = 18;   #declare Pitch = -4; #declare Roll = -20; #declare Tilt = 45; #declare RotorTurn = 70; #break
+  #case (4) #declare Yaw = 24;   #declare Pitch = -6; #declare Roll = 8;   #declare Tilt = 60; #declare RotorTurn = 70; #declare Drop = 2.6; #break
   #case (5) #declare Yaw = -142; #declare Pitch = 9;  #declare Tilt = 84; #declare GearDown = 1; #declare RotorTurn = 35; #break
 #end
 #declare CameraTarget = <0, 0, 0>;
 #declare CameraDistance = 80;
 #declare CameraPitch = 6;
-// The attack helicopter's view angle for a frame 720 x 440, widened with
-// the frame so that a pixel keeps its size.
-#declare CameraAngle = 2 * degrees(atan(tan(radians(8)) * Aspect * 440 / 720));
+// Pixels the size of the attack helicopter's (its frame 720 wide at 16
+// degrees) across this scene's frame, 960 pixels wide in gen_solids.
+#declare CameraAngle = 2 * degrees(atan(tan(radians(8)) * 960 / 720));
 #include "daylight.inc"
 #include "machines.inc"
 #include "rotorcraft.inc"
@@ -40,7 +40,7 @@
               <-9.1, 3.12, 3.3> },
   array[11] { <0.12, 2.2, 2.2>, <0.6, 2.4, 2.6>, <0.95, 2.6, 3.4>, <1.12, 3, 4.4>, <1.2, 3.4, 6>,
               <1.2, 3.4, 6>, <1.12, 3.2, 5>, <0.85, 3, 4>, <0.5, 2.6, 3>, <0.26, 2.4, 2.4>, <0.08, 2.2, 2.2> },
-  6, 40)
+  4, 40)
 // Gear sponsons low along the sides, the wing's fairing on the back.
 #declare Sponsons = union {
   #for (S, -1, 1, 2)
@@ -114,7 +114,7 @@ union {
   Nacelle(-1)
   object { Tail }
   object { Details }
-  translate <0.3, -3.0, 0>
+  translate <0.3, -3.0 - Drop, 0>
   rotate x * Roll
   rotate z * Pitch
   rotate y * Yaw
