@@ -86,6 +86,9 @@
   cylinder { <-8.1, 1.95, 0>, <-8.4, 0.3, 0>, 0.085 texture { DarkMetal } }
   cylinder { <-7.3, 1.9, 0>, <-8.3, 0.75, 0>, 0.05 texture { DarkMetal } }
   Wheel(<-8.4, 0.26, 0>, 0.26, 0.14)
+  // Wire cutters over the cockpit roof and under the nose.
+  box { <0, 0, -0.015>, <0.75, 0.045, 0.015> rotate z * 22 translate <3.6, 2.48, 0> texture { DarkMetal } }
+  box { <0, -0.045, -0.015>, <0.7, 0, 0.015> rotate z * -18 translate <4.6, 0.5, 0> texture { DarkMetal } }
   // Aerials and the nose probe.
   box { <-3.8, 2.35, -0.02>, <-3.2, 2.95, 0.02> ShearX(0.4) texture { DarkMetal } }
   cylinder { <4.0, 0.45, 0>, <4.0, 0.1, 0>, 0.015 texture { DarkMetal } }

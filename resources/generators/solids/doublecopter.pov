@@ -8,7 +8,7 @@
 #declare Yaw = 0; #declare Pitch = 0; #declare Roll = 0; #declare RotorTurn = 20;
 #switch (View)
   #case (1) #declare Yaw = 0;    #declare Pitch = -3; #break
-  #case (2) #declare Yaw = 35;   #declare Pitch = -6; #declare RotorTurn = 50; #break
+  #case (2) #declare Yaw = 52;   #declare Pitch = -6; #declare RotorTurn = 50; #break
   #case (3) #declare Yaw = -138; #declare Pitch = -2; #declare Roll = 12; #declare RotorTurn = 75; #break
 #end
 #declare CameraTarget = <0, 0, 0>;

@@ -55,7 +55,8 @@
   texture { Skin }
 }
 #declare Wing = union {
-  object { Surface(array[5] { <1.15, -6.6>, <1.15, 6.6>, <-1.25, 6.6>, <-1.25, -6.6>, <1.15, -6.6> }, 0.2) }
+  // A thick section rounded all round.
+  cylinder { <0, 0, -6.6>, <0, 0, 6.6>, 1 scale <1.25, 0.24, 1> }
   // Flaperons along the trailing edge.
   #for (S, -1, 1, 2) box { <-1.6, -0.07, 1.4 * S>, <-1.2, 0.05, 6.5 * S> } #end
   translate <-0.1, 4.0, 0>
