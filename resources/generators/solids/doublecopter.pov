@@ -28,7 +28,7 @@
 #macro CabinWindows() (Inside(-4.4, 3.9, 2.45, 2.95) * ((x - 3.4) / 1.55 - floor((x - 3.4) / 1.55) < 0.32)) #end
 #declare Marks = function {
   max(Sooted(0.7 * SootStreak(x, y, -7.1, 4.1, 1.5, 0.5)),
-    max(max((x > 7.05) & (y > 2.3) & (abs(z) > 0.05), Inside(5.7, 6.95, 2.2, 3.35) + Inside(6.3, 7.2, 1.0, 1.9) + CabinWindows()),
+    max(max((x > 7.05) & (x < 7.9) & (y > 2.3) & (y < 3.45) & (abs(z) > 0.06) & ((abs(z) < 0.82) | (abs(z) > 0.92)), Inside(5.7, 6.95, 2.2, 3.35) + Inside(6.3, 7.2, 1.0, 1.9) + CabinWindows()),
         0.25 * (Outline(4.3, 5.3, 0.95, 3.3) + Outline(-8.3, -5.2, 0.9, 2.6) + Outline(-2.8, -1.6, 1.0, 2.9))))
 }
 #declare Skin = MarkedSkin(Marks, Paint, Colour)

@@ -22,7 +22,7 @@
 #include "machines.inc"
 #include "rotorcraft.inc"
 
-#declare Colour = srgb <0.19, 0.2, 0.205>;
+#declare Colour = srgb <0.3, 0.315, 0.285>;
 #declare Paint = WornPaint(Colour, 0.85, 0.75)
 #declare PodPaint = WornPaint(Colour * 0.85, 0.9, 0.5)
 
@@ -31,7 +31,7 @@
 // Flat armoured panes in heavy frames.
 #declare Framed = texture {
   function { x / 0.55 - floor(x / 0.55) }
-  texture_map { [0.0 Paint] [0.1 Paint] [0.1 Pane] [1.0 Pane] }
+  texture_map { [0.0 Paint] [0.1 Paint] [0.1 Canopy] [1.0 Canopy] }
 }
 
 #declare Body = Loft(

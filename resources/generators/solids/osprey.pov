@@ -73,7 +73,7 @@
     sphere { 0, 0.55 scale <1.4, 1, 1> translate x * 3.3 }
     union {
       RotorHead(3, 1.1, RotorTurn)
-      object { RotorBlur(5.8, 3, RotorTurn * Side, <0.035, 0.037, 0.035>) }
+      object { RotorBlur(5.8, 3, RotorTurn * Side, <0.035, 0.037, 0.035>) scale <1, 1, Side> }
       rotate z * -90
       translate x * 3.6
     }
