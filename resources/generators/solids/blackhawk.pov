@@ -12,11 +12,14 @@
   #case (5) #declare Yaw = 48;   #declare Pitch = 1;  #declare RotorTurn = 30; #declare Spinning = 0; #break
 #end
 #declare CameraTarget = <0, 0, 0>;
-#declare CameraDistance = 70;
+// Further than the attack helicopter's 70: the larger machine fills a
+// view about as much as it does.
+#declare CameraDistance = 82;
 #declare CameraPitch = 6;
-// Pixels the size of the attack helicopter's (its frame 720 wide at 16
-// degrees) across this scene's frame, 880 pixels wide in gen_solids.
-#declare CameraAngle = 2 * degrees(atan(tan(radians(8)) * 880 / 720));
+// The attack helicopter's view angle (16 degrees over 720 pixels) widened
+// to this scene's frame, 760 pixels wide in gen_solids: at the same
+// distance a pixel would keep its size.
+#declare CameraAngle = 2 * degrees(atan(tan(radians(8)) * 760 / 720));
 #include "daylight.inc"
 #include "machines.inc"
 #include "rotorcraft.inc"

@@ -12,11 +12,12 @@
   #case (3) #declare Yaw = -138; #declare Pitch = -2; #declare Roll = 12; #declare RotorTurn = 75; #break
 #end
 #declare CameraTarget = <0, 0, 0>;
-#declare CameraDistance = 92;
+#declare CameraDistance = 116;
 #declare CameraPitch = 7;
-// Pixels the size of the attack helicopter's (its frame 720 wide at 16
-// degrees) across this scene's frame, 960 pixels wide in gen_solids.
-#declare CameraAngle = 2 * degrees(atan(tan(radians(8)) * 960 / 720));
+// The attack helicopter's view angle (16 degrees over 720 pixels) widened
+// to this scene's frame, 760 pixels wide in gen_solids: at the same
+// distance a pixel would keep its size.
+#declare CameraAngle = 2 * degrees(atan(tan(radians(8)) * 760 / 720));
 #include "daylight.inc"
 #include "machines.inc"
 #include "rotorcraft.inc"

@@ -42,7 +42,7 @@ struct Picture {
 constexpr int kDinoFrameW = 1092, kDinoFrameH = 630;
 constexpr int kCopterFrameW = 720, kCopterFrameH = 440;
 // Larger frames for the larger rotorcraft, their scenes keeping the pixel's size.
-constexpr int kLongCopterFrameW = 880, kLongCopterFrameH = 520;
+constexpr int kLongCopterFrameW = 760, kLongCopterFrameH = 450;
 constexpr int kWideCopterFrameW = 960, kWideCopterFrameH = 520;
 constexpr int kTankFrameW = 640, kTankFrameH = 390;
 constexpr int kJetFrameW = 720, kJetFrameH = 560;
@@ -113,9 +113,9 @@ const Picture kPictures[] = {
     {"blackhawk3.png", "blackhawk.pov", 3, kLongCopterFrameW, kLongCopterFrameH, 0.5f, 3009},
     {"blackhawk4.png", "blackhawk.pov", 4, kLongCopterFrameW, kLongCopterFrameH, 0.5f, 3010},
     {"blackhawk5.png", "blackhawk.pov", 5, kLongCopterFrameW, kLongCopterFrameH, 0.5f, 3011},
-    {"doubleCopter1.png", "doublecopter.pov", 1, kWideCopterFrameW, kWideCopterFrameH, 0.5f, 7001},
-    {"doubleCopter2.png", "doublecopter.pov", 2, kWideCopterFrameW, kWideCopterFrameH, 0.5f, 7002},
-    {"doubleCopter3.png", "doublecopter.pov", 3, kWideCopterFrameW, kWideCopterFrameH, 0.5f, 7003},
+    {"doubleCopter1.png", "doublecopter.pov", 1, kLongCopterFrameW, kLongCopterFrameH, 0.5f, 7001},
+    {"doubleCopter2.png", "doublecopter.pov", 2, kLongCopterFrameW, kLongCopterFrameH, 0.5f, 7002},
+    {"doubleCopter3.png", "doublecopter.pov", 3, kLongCopterFrameW, kLongCopterFrameH, 0.5f, 7003},
     {"havoc1.png", "havoc.pov", 1, kLongCopterFrameW, kLongCopterFrameH, 0.5f, 7004},
     {"havoc2.png", "havoc.pov", 2, kLongCopterFrameW, kLongCopterFrameH, 0.5f, 7005},
     {"havoc3.png", "havoc.pov", 3, kLongCopterFrameW, kLongCopterFrameH, 0.5f, 7006},

@@ -14,10 +14,13 @@
   #case (5) #declare Yaw = -142; #declare Pitch = 9;  #declare Tilt = 84; #declare GearDown = 1; #declare RotorTurn = 35; #break
 #end
 #declare CameraTarget = <0, 0, 0>;
+// Further than the attack helicopter's 70: the larger machine fills a
+// view about as much as it does.
 #declare CameraDistance = 80;
 #declare CameraPitch = 6;
-// Pixels the size of the attack helicopter's (its frame 720 wide at 16
-// degrees) across this scene's frame, 960 pixels wide in gen_solids.
+// The attack helicopter's view angle (16 degrees over 720 pixels) widened
+// to this scene's frame, 960 pixels wide in gen_solids: at the same
+// distance a pixel would keep its size.
 #declare CameraAngle = 2 * degrees(atan(tan(radians(8)) * 960 / 720));
 #include "daylight.inc"
 #include "machines.inc"
