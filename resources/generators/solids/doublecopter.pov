@@ -2,8 +2,8 @@
 // with a loading ramp under the tail, fuel sponsons along its sides, two
 // big three-blade rotors turning opposite ways on pylons fore and aft (the
 // aft one higher, over the twin turbines), four wheels. Nose towards +x,
-// wheels on y = 0; about 30 m long with the rotors turning, drawn a little
-// smaller than the other helicopters so that it still fits a view.
+// wheels on y = 0; about 30 m long with the rotors turning, drawn smaller
+// for its size than the other helicopters so that it still fits a view.
 #ifndef (View) #declare View = 1; #end
 #declare Yaw = 0; #declare Pitch = 0; #declare Roll = 0; #declare RotorTurn = 20;
 #switch (View)

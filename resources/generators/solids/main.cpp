@@ -41,7 +41,7 @@ struct Picture {
 
 constexpr int kDinoFrameW = 1092, kDinoFrameH = 630;
 constexpr int kCopterFrameW = 720, kCopterFrameH = 440;
-// Larger frames for the larger rotorcraft, their scenes keeping the pixel's size.
+// Frames for the larger rotorcraft, whose scenes fit their cameras to them.
 constexpr int kLongCopterFrameW = 760, kLongCopterFrameH = 450;
 constexpr int kWideCopterFrameW = 960, kWideCopterFrameH = 520;
 constexpr int kTankFrameW = 640, kTankFrameH = 390;
