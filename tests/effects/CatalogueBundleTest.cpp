@@ -38,55 +38,6 @@ std::set<int> recipeIDs() {
     return ids;
 }
 
-// Pictures knowingly not made yet: the effect icons of the single-object
-// families whose pictures are not made yet. Every other name the catalogue or
-// a recipe gives must be in the bundle; an entry whose pictures have all
-// landed must leave this list.
-struct NotBuiltYet {
-    const char* prefix;
-    int first, last;  // the numbered names prefix + N + ".png"; 0, 0: the names below
-    std::vector<const char*> names;
-};
-const std::vector<NotBuiltYet>& notBuiltYet() {
-    static const std::vector<NotBuiltYet> list = {
-        {"icon", 3007, 3011, {}},    {"icon", 7001, 7019, {}},
-    };
-    return list;
-}
-
-// Single-object pictures knowingly not made yet, by family: prefix + N +
-// ".png" for N in first..last, or the prefix alone (first 0) as the name.
-struct PicturesNotBuiltYet {
-    const char* prefix;
-    int first, last;
-};
-const std::vector<PicturesNotBuiltYet>& solidPicturesNotBuiltYet() {
-    static const std::vector<PicturesNotBuiltYet> list = {
-        {"blackhawk", 1, 5},
-        {"doubleCopter", 1, 3}, {"havoc", 1, 4}, {"Mi24_", 1, 7}, {"osprey", 1, 5},
-    };
-    return list;
-}
-
-std::vector<std::string> picturesOf(const PicturesNotBuiltYet& entry) {
-    std::vector<std::string> names;
-    if (entry.first == 0) names.push_back(std::string(entry.prefix) + ".png");
-    for (int n = entry.first; entry.first && n <= entry.last; ++n)
-        names.push_back(entry.prefix + std::to_string(n) + ".png");
-    return names;
-}
-
-std::vector<std::string> namesOf(const NotBuiltYet& entry) {
-    std::vector<std::string> names;
-    for (int n = entry.first; entry.first && n <= entry.last; ++n)
-        names.push_back(entry.prefix + std::to_string(n) + ".png");
-    for (const char* name : entry.names) {
-        names.push_back(std::string(entry.prefix) + name + ".png");
-        names.push_back(std::string(entry.prefix) + name + "_p.png");
-    }
-    return names;
-}
-
 // Every file name the catalogue's lists give: icons, category buttons and
 // sample photos.
 std::set<std::string> catalogueFiles(const TZEffectFactory& factory) {
@@ -213,20 +164,9 @@ TEST_F(CatalogueBundle, NamedFilesExist) {
             EXPECT_TRUE(std::filesystem::is_regular_file(dir / name)) << name << " is not in the bundle";
     }
 
-    std::set<std::string> waived;
-    for (const NotBuiltYet& entry : notBuiltYet()) {
-        const std::vector<std::string> names = namesOf(entry);
-        bool anyMissing = false;
-        for (const std::string& name : names) {
-            waived.insert(name);
-            anyMissing |= !std::filesystem::exists(dir / name);
-        }
-        EXPECT_TRUE(anyMissing) << "all of " << names.front() << " ... " << names.back()
-                                << " are in the bundle now: take them off the not-built list";
-    }
     for (const std::string& name : catalogueFiles(factory)) {
         EXPECT_FALSE(name.empty()) << "a catalogue entry names no file";
-        if (name.empty() || waived.count(name)) continue;
+        if (name.empty()) continue;
         EXPECT_TRUE(std::filesystem::is_regular_file(dir / name)) << name << " is not in the bundle";
     }
 }
@@ -254,13 +194,6 @@ TEST_F(CatalogueBundle, EffectIconsHaveTheRetinaPadForm) {
     EXPECT_GT(checked, 200u);
 }
 
-// Other recipe pictures knowingly not made yet. Each must leave this list
-// once it is in the bundle.
-const std::set<std::string>& recipePicturesNotBuiltYet() {
-    static const std::set<std::string> names = {};
-    return names;
-}
-
 // Every picture a recipe draws is in the bundle, in both forms.
 TEST(RecipeBundle, EveryRecipePictureExists) {
     const std::filesystem::path dir(bundleDir());
@@ -269,24 +202,7 @@ TEST(RecipeBundle, EveryRecipePictureExists) {
         for (const RecipeStep& step : RecipeBook::program().find(id)->steps)
             if (step.image) names.insert(step.image);
     EXPECT_GT(names.size(), 10u);
-    std::set<std::string> waived;
-    for (const PicturesNotBuiltYet& entry : solidPicturesNotBuiltYet()) {
-        const std::vector<std::string> pictures = picturesOf(entry);
-        bool anyMissing = false;
-        for (const std::string& name : pictures) {
-            EXPECT_TRUE(names.count(name)) << name << " is no recipe's picture";
-            waived.insert(name);
-            anyMissing |= !std::filesystem::exists(dir / name);
-        }
-        EXPECT_TRUE(anyMissing) << "all of " << pictures.front() << " ... " << pictures.back()
-                                << " are in the bundle now: take them off the not-built list";
-    }
-    for (const std::string& name : recipePicturesNotBuiltYet()) {
-        EXPECT_FALSE(std::filesystem::exists(dir / name)) << name << " is in the bundle now: take it off the list";
-        waived.insert(name);
-    }
     for (const std::string& name : names) {
-        if (waived.count(name)) continue;
         const size_t dot = name.rfind('.');
         ASSERT_NE(dot, std::string::npos) << name;
         for (const std::string& file : {name, name.substr(0, dot) + "-hd" + name.substr(dot)})

@@ -42,6 +42,9 @@ struct Picture {
 
 constexpr int kDinoFrameW = 1092, kDinoFrameH = 630;
 constexpr int kCopterFrameW = 720, kCopterFrameH = 440;
+// Frames for the larger rotorcraft, whose scenes fit their cameras to them.
+constexpr int kLongCopterFrameW = 760, kLongCopterFrameH = 450;
+constexpr int kWideCopterFrameW = 960, kWideCopterFrameH = 520;
 constexpr int kTankFrameW = 640, kTankFrameH = 390;
 constexpr int kJetFrameW = 720, kJetFrameH = 560;
 constexpr int kCraftFrameW = 640, kCraftFrameH = 400;
@@ -110,6 +113,30 @@ const Picture kPictures[] = {
     {"apache4.png", "apache.pov", 4, kCopterFrameW, kCopterFrameH, 0.5f, 3004},
     {"apache5.png", "apache.pov", 5, kCopterFrameW, kCopterFrameH, 0.5f, 3005},
     {"apache6.png", "apache.pov", 6, kCopterFrameW, kCopterFrameH, 0.5f, 3006},
+    {"blackhawk1.png", "blackhawk.pov", 1, kLongCopterFrameW, kLongCopterFrameH, 0.5f, 3007},
+    {"blackhawk2.png", "blackhawk.pov", 2, kLongCopterFrameW, kLongCopterFrameH, 0.5f, 3008},
+    {"blackhawk3.png", "blackhawk.pov", 3, kLongCopterFrameW, kLongCopterFrameH, 0.5f, 3009},
+    {"blackhawk4.png", "blackhawk.pov", 4, kLongCopterFrameW, kLongCopterFrameH, 0.5f, 3010},
+    {"blackhawk5.png", "blackhawk.pov", 5, kLongCopterFrameW, kLongCopterFrameH, 0.5f, 3011},
+    {"doubleCopter1.png", "doublecopter.pov", 1, kLongCopterFrameW, kLongCopterFrameH, 0.5f, 7001},
+    {"doubleCopter2.png", "doublecopter.pov", 2, kLongCopterFrameW, kLongCopterFrameH, 0.5f, 7002},
+    {"doubleCopter3.png", "doublecopter.pov", 3, kLongCopterFrameW, kLongCopterFrameH, 0.5f, 7003},
+    {"havoc1.png", "havoc.pov", 1, kLongCopterFrameW, kLongCopterFrameH, 0.5f, 7004},
+    {"havoc2.png", "havoc.pov", 2, kLongCopterFrameW, kLongCopterFrameH, 0.5f, 7005},
+    {"havoc3.png", "havoc.pov", 3, kLongCopterFrameW, kLongCopterFrameH, 0.5f, 7006},
+    {"havoc4.png", "havoc.pov", 4, kLongCopterFrameW, kLongCopterFrameH, 0.5f, 7007},
+    {"Mi24_1.png", "mi24.pov", 1, kLongCopterFrameW, kLongCopterFrameH, 0.5f, 7008},
+    {"Mi24_2.png", "mi24.pov", 2, kLongCopterFrameW, kLongCopterFrameH, 0.5f, 7009},
+    {"Mi24_3.png", "mi24.pov", 3, kLongCopterFrameW, kLongCopterFrameH, 0.5f, 7010},
+    {"Mi24_4.png", "mi24.pov", 4, kLongCopterFrameW, kLongCopterFrameH, 0.5f, 7011},
+    {"Mi24_5.png", "mi24.pov", 5, kLongCopterFrameW, kLongCopterFrameH, 0.5f, 7012},
+    {"Mi24_6.png", "mi24.pov", 6, kLongCopterFrameW, kLongCopterFrameH, 0.5f, 7013},
+    {"Mi24_7.png", "mi24.pov", 7, kLongCopterFrameW, kLongCopterFrameH, 0.5f, 7014},
+    {"osprey1.png", "osprey.pov", 1, kWideCopterFrameW, kWideCopterFrameH, 0.5f, 7015},
+    {"osprey2.png", "osprey.pov", 2, kWideCopterFrameW, kWideCopterFrameH, 0.5f, 7016},
+    {"osprey3.png", "osprey.pov", 3, kWideCopterFrameW, kWideCopterFrameH, 0.5f, 7017},
+    {"osprey4.png", "osprey.pov", 4, kWideCopterFrameW, kWideCopterFrameH, 0.5f, 7018},
+    {"osprey5.png", "osprey.pov", 5, kWideCopterFrameW, kWideCopterFrameH, 0.5f, 7019},
     {"f35_1.png", "f35.pov", 1, kJetFrameW, kJetFrameH, 0.5f, 3012},
     {"f35_2.png", "f35.pov", 2, kJetFrameW, kJetFrameH, 0.5f, 3013},
     {"f35_3.png", "f35.pov", 3, kJetFrameW, kJetFrameH, 0.5f, 3014},
