@@ -15,8 +15,8 @@
 #
 # usage: run-window-flow.sh ORVANTA WINDOW_FLOW_TOOL OUT
 set -u
-orvanta=$1
-tool=$2
+orvanta_bin=$1
+tool_bin=$2
 out=$3
 
 # The objects (catalogue ID and category) and where each is dragged, in
@@ -43,9 +43,12 @@ fail() {
   exit 1
 }
 
-# The system's tools run without the sanitizer runtime the program's
-# environment may preload.
-sys() { env -u LD_PRELOAD "$@"; }
+# The sanitizer runtime the environment may preload is for the program and
+# the tool alone, not for the system's tools.
+preload=${LD_PRELOAD:-}
+unset LD_PRELOAD
+orvanta() { env ${preload:+LD_PRELOAD="$preload"} "$orvanta_bin" "$@"; }
+tool() { env ${preload:+LD_PRELOAD="$preload"} "$tool_bin" "$@"; }
 
 export ORVANTA_HOME="$work/home" XDG_RUNTIME_DIR="$work/run" XDG_CONFIG_HOME="$work/config"
 mkdir -p "$ORVANTA_HOME" "$XDG_CONFIG_HOME"
@@ -57,7 +60,7 @@ export ORVANTA_DEVICE=iPhone10,4
 
 # ---- An X server of our own: the pointer is ours alone. It names its
 # display once it accepts clients.
-sys Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$out/xvfb.txt" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$out/xvfb.txt" 2>&1 &
 xvfb=$!
 for _ in $(seq 600); do
   [ -s "$work/display" ] && break
@@ -68,7 +71,7 @@ done
 export DISPLAY=":$(head -n 1 "$work/display")"
 
 # ---- Where the controls are: the same editor built without a window.
-"$tool" layout >"$out/layout.txt" 2>"$out/layout-err.txt" || fail "no layout: $(cat "$out/layout-err.txt")"
+tool layout >"$out/layout.txt" 2>"$out/layout-err.txt" || fail "no layout: $(cat "$out/layout-err.txt")"
 where() {  # key words... -> the numbers after them
   local found
   found=$(awk -v key="$*" '{ n = split(key, k, " "); for (i = 1; i <= n; i++) if ($i != k[i]) next
@@ -82,25 +85,26 @@ read -r screen_w screen_h <<<"$(where screen)"
 shots=0
 launch() {  # log name
   log="$out/$1.txt"
-  "$orvanta" >"$log" 2>&1 &
+  # Started directly, so that $! is the program's own id (the window's).
+  env ${preload:+LD_PRELOAD="$preload"} "$orvanta_bin" >"$log" 2>&1 &
   pid=$!
   wid=""
   for _ in $(seq 1200); do
-    wid=$(sys xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1)
+    wid=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1)
     [ -n "$wid" ] && break
     kill -0 "$pid" 2>/dev/null || fail "the program ended before its window showed"
     sleep 0.1
   done
   [ -n "$wid" ] || fail "no window"
-  eval "$(sys xdotool getwindowgeometry --shell "$wid")"
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
   # The drawing area fills the window below its title bar.
   ox=$(( (WIDTH - screen_w) / 2 ))
   oy=$(( HEIGHT - screen_h ))
   [ "$ox" -ge 0 ] && [ "$oy" -ge 0 ] || fail "window ${WIDTH}x${HEIGHT} smaller than the screen ${screen_w}x${screen_h}"
 }
 quit() {
-  sys xdotool windowfocus --sync "$wid" 2>/dev/null
-  sys xdotool key --clearmodifiers ctrl+q
+  xdotool windowfocus --sync "$wid" 2>/dev/null
+  xdotool key --clearmodifiers ctrl+q
   for _ in $(seq 600); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
   kill -0 "$pid" 2>/dev/null && fail "Ctrl+Q did not end the program"
   wait "$pid"
@@ -109,7 +113,7 @@ quit() {
   [ "$rc" -eq 0 ] || fail "exit status $rc after Ctrl+Q"
 }
 
-shot() { sys import -window "$wid" "$1" 2>/dev/null; }
+shot() { import -window "$wid" "$1" 2>/dev/null; }
 # A region in screen points (x y w h) in window pixels.
 region() { echo "$(( $1 + ox )) $(( $2 + oy )) $3 $4"; }
 # The photo above the panels; the panels' lower part; the layer panel's
@@ -125,17 +129,17 @@ await() {  # name region-function
   local r
   r=$($2)
   for _ in $(seq 600); do
-    shot "$now" && "$tool" differs "$last" "$now" $r && break
+    shot "$now" && tool differs "$last" "$now" $r && break
     sleep 0.1
   done
-  "$tool" differs "$last" "$now" $r || fail "$1: nothing changed in the window"
+  tool differs "$last" "$now" $r || fail "$1: nothing changed in the window"
   settle "$1" "$r"
 }
 settle() {  # name "x y w h" (window pixels); $now holds the latest screenshot
   local still=0
   for _ in $(seq 600); do
     shot "$next" || { sleep 0.1; continue; }
-    if "$tool" differs "$now" "$next" $2; then still=0; else still=$((still + 1)); fi
+    if tool differs "$now" "$next" $2; then still=0; else still=$((still + 1)); fi
     mv "$next" "$now"
     [ "$still" -ge 2 ] && break
     sleep 0.1
@@ -148,7 +152,7 @@ settle() {  # name "x y w h" (window pixels); $now holds the latest screenshot
 click() {  # name...
   local x y
   read -r x y <<<"$(where "$@")"
-  sys xdotool mousemove --window "$wid" $((x + ox)) $((y + oy)) click 1
+  xdotool mousemove --window "$wid" $((x + ox)) $((y + oy)) click 1
 }
 # One finger pressed at (x, y), moved by (dx, dy) in steps, lifted there;
 # with LEAD it first steps that many points right.
@@ -157,7 +161,7 @@ swipe() {  # x y dx dy [lead]
   local from=$((x + lead))
   [ "$lead" -ne 0 ] && moves+=(mousemove --window "$wid" "$from" "$y")
   for i in 1 2 3 4; do moves+=(mousemove --window "$wid" $((from + $3 * i / 4)) $((y + $4 * i / 4))); done
-  sys xdotool mousemove --window "$wid" "$x" "$y" mousedown 1 "${moves[@]}" mouseup 1
+  xdotool mousemove --window "$wid" "$x" "$y" mousedown 1 "${moves[@]}" mouseup 1
 }
 # The current object dragged on the photo by (dx, dy). The canvas takes the
 # first move of a touch as its start: the finger steps one point first.
@@ -167,11 +171,11 @@ drag() { swipe "$drag_x" "$drag_y" "$1" "$2" 1; }
 launch run1
 # Ready once the photo shows and holds still.
 for _ in $(seq 1200); do
-  shot "$now" && "$tool" drawn "$now" $(canvas_region) && break
+  shot "$now" && tool drawn "$now" $(canvas_region) && break
   kill -0 "$pid" 2>/dev/null || fail "the program ended"
   sleep 0.1
 done
-"$tool" drawn "$now" $(canvas_region) || fail "the window shows no photo"
+tool drawn "$now" $(canvas_region) || fail "the window shows no photo"
 settle editor "$(canvas_region)"
 
 read -r category_y category_min_x <<<"$(where categoryStrip)"
@@ -204,7 +208,7 @@ placed=$last
 quit
 
 export_session() {  # out.png
-  "$orvanta" --export "$1" >"$out/export.txt" 2>&1 || fail "the export of the session failed: $(cat "$out/export.txt")"
+  orvanta --export "$1" >"$out/export.txt" 2>&1 || fail "the export of the session failed: $(cat "$out/export.txt")"
 }
 export_session "$out/before.png"
 
@@ -212,21 +216,21 @@ export_session "$out/before.png"
 launch run2
 # Ready once the session's three objects show as they were left.
 for _ in $(seq 1200); do
-  shot "$now" && ! "$tool" differs "$placed" "$now" $(canvas_region) && break
+  shot "$now" && ! tool differs "$placed" "$now" $(canvas_region) && break
   kill -0 "$pid" 2>/dev/null || fail "the program ended"
   sleep 0.1
 done
-"$tool" differs "$placed" "$now" $(canvas_region) && fail "the stored session did not come back"
+tool differs "$placed" "$now" $(canvas_region) && fail "the stored session did not come back"
 settle restored "$(canvas_region)"
 click layers;                        await layers panel_region
 # A tap on a filled slot makes it current (its glow in the strip) and
 # blinks its object: selected once the photo shows as before the tap.
 click slot 0
 for _ in $(seq 600); do
-  shot "$now" && "$tool" differs "$last" "$now" $(panel_region) && ! "$tool" differs "$last" "$now" $(canvas_region) && break
+  shot "$now" && tool differs "$last" "$now" $(panel_region) && ! tool differs "$last" "$now" $(canvas_region) && break
   sleep 0.1
 done
-"$tool" differs "$last" "$now" $(panel_region) || fail "the first slot was not selected"
+tool differs "$last" "$now" $(panel_region) || fail "the first slot was not selected"
 settle first-slot-selected "$(canvas_region)"
 selected=$last
 click toFront;                       await dinosaur-to-front canvas_region
@@ -241,7 +245,7 @@ mkdir -p "$ORVANTA_HOME"
 single() {  # out.png id "dx dy"
   local dx dy
   read -r dx dy <<<"$3"
-  "$orvanta" --export "$1" ${2:+--effect "$2@$dx,$((-dy))"} >"$out/export.txt" 2>&1 ||
+  orvanta --export "$1" ${2:+--effect "$2@$dx,$((-dy))"} >"$out/export.txt" 2>&1 ||
     fail "the export of $2 alone failed: $(cat "$out/export.txt")"
 }
 single "$out/plain.png" "" "0 0"
@@ -253,7 +257,7 @@ check() {  # stack|order picture order-name [rectangle] refs...: the tool's stat
   local how=$1 picture=$2 name=$3
   shift 3
   echo "$(basename "$picture") stacked $name:"
-  "$tool" "$how" "$out/plain.png" "$picture" "$@" | sed 's/^/  /'
+  tool "$how" "$out/plain.png" "$picture" "$@" | sed 's/^/  /'
   return "${PIPESTATUS[0]}"
 }
 placed_order=("$out/dinosaur.png" "$out/jet.png" "$out/disc.png")
