@@ -37,7 +37,13 @@ float smooth(float e0, float e1, float x) {
     const float t = clamp01((x - e0) / (e1 - e0));
     return t * t * (3 - 2 * t);
 }
-uint8_t byteOf(float v) { return static_cast<uint8_t>(std::lround(clamp01(v) * 255.0f)); }
+// lround(clamp01(v) * 255) without the library call: the fraction of a
+// non-negative float below 2^23 is exact.
+uint8_t byteOf(float v) {
+    const float x = clamp01(v) * 255.0f;
+    const int whole = static_cast<int>(x);
+    return static_cast<uint8_t>(whole + (x - static_cast<float>(whole) >= 0.5f ? 1 : 0));
+}
 
 bool write(const std::filesystem::path& dir, const std::string& name, const std::optional<gfx::Bytes>& bytes) {
     if (!bytes || gen::writeIfChanged((dir / name).string(), *bytes) < 0) {
@@ -54,30 +60,37 @@ gfx::Image textureImage(const lens::Texture& t) {
     gen::Rng rng(uint64_t(t.id) * 7919u);
     t.make(f, rng);
     gfx::Image img(f.width(), f.height());
+    // A one-step dither keeps the faint falloffs from banding.
+    float dither[256];
+    for (int n = 0; n < 256; ++n) dither[n] = (float(n) / 255.0f - 0.5f) / 255.0f;
+    const gen::Rgb tint = t.tint;
     gen::parallelFor(size_t(f.height()), lens::kWorkers, [&](size_t row) {
         const int y = int(row);
         uint32_t noise = gen::hash32(uint32_t(y) + 5u);
-        for (int x = 0; x < f.width(); ++x) {
-            const float v = f.at(x, y);
-            // A one-step dither keeps the faint falloffs from banding.
+        // One row pointer: taking each pixel's writes the shared image's state.
+        uint8_t* p = img.pixel(0, y);
+        const float* v = &f.at(0, y);
+        for (int x = 0; x < f.width(); ++x, p += 4) {
             noise = noise * 1664525u + 1013904223u;
-            const float d = (float(noise >> 24) / 255.0f - 0.5f) / 255.0f;
-            uint8_t* p = img.pixel(x, y);
-            p[0] = byteOf(v * t.tint.r + d);
-            p[1] = byteOf(v * t.tint.g + d);
-            p[2] = byteOf(v * t.tint.b + d);
+            const float d = dither[noise >> 24];
+            p[0] = byteOf(v[x] * tint.r + d);
+            p[1] = byteOf(v[x] * tint.g + d);
+            p[2] = byteOf(v[x] * tint.b + d);
             p[3] = 255;
         }
     });
     return img;
 }
 
-std::optional<gfx::Bytes> encodeFor(const std::string& name, const gfx::Image& img) {
+std::optional<gfx::Bytes> encodeFor(const lens::Texture& t, const gfx::Image& img) {
+    const std::string name = t.file;
     if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0) {
-        // Grain barely compresses: a fast level, no alpha.
+        // Grain barely compresses: a fast level, no alpha, one channel when
+        // the light has no colour.
         gen::Rgba8 rgba{img.width(), img.height(), {}};
         rgba.pixels.assign(img.pixel(0, 0), img.pixel(0, 0) + size_t(img.width()) * size_t(img.height()) * 4);
-        return gen::encodePng(rgba, 1, false);
+        const bool grey = t.tint.r == t.tint.g && t.tint.g == t.tint.b;
+        return gen::encodePng(rgba, 1, false, grey);
     }
     return gfx::encodeJPEG(img, 0.92f);
 }
@@ -489,7 +502,7 @@ int main(int argc, char** argv) {
 
     for (const lens::Texture& t : lens::textures()) {
         const gfx::Image img = textureImage(t);
-        ok &= write(out, t.file, encodeFor(t.file, img));
+        ok &= write(out, t.file, encodeFor(t, img));
         // The icon shows a stretch of the texture at a size where its marks
         // read, over the photo.
         const Picture tex = fromImageCrop(img, 512, 512, 1024, 2 * kIconPoints);
