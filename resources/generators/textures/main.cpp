@@ -1,7 +1,8 @@
 // gen_textures OUT_DIR [--sheet FILE] [--preview DIR]: writes the 23 lens
 // textures (2048 px, light on black), the four colour-filter overlays, the
 // filter and texture icons (each the look on a small photo, 36 points) and
-// the glyphs of the filter and texture panels. The icons are made from
+// the glyphs of the filter and texture panels, these under their plain, "-hd"
+// and "-ipadhd" names. The icons are made from
 // "demoPhoto1.jpg" of OUT_DIR. Same bytes every run; files whose bytes are
 // unchanged are left alone. --sheet writes a contact sheet of the textures
 // and filters over the photo; --preview writes each texture full size over
@@ -451,7 +452,18 @@ gfx::Image iconGlow(int scale) {
     return img;
 }
 
-std::string variant(const std::string& name, int scale) { return scale == 1 ? name : name.substr(0, name.size() - 4) + "-hd.png"; }
+// A picture at 1 and 2 pixels a point under its three bundle names (the
+// retina iPad reads its own "-ipadhd" name, not the phones' "-hd").
+bool writeScales(const std::filesystem::path& dir, const std::string& name,
+                 const std::function<std::optional<gfx::Bytes>(int scale)>& make) {
+    const std::optional<gfx::Bytes> plain = make(1), doubled = make(2);
+    std::string failed = name;
+    if (!plain || !doubled || !gen::writeResolutions(dir.string(), name, *plain, *doubled, failed)) {
+        std::fprintf(stderr, "gen_textures: cannot write %s\n", failed.c_str());
+        return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -486,19 +498,16 @@ int main(int argc, char** argv) {
     for (const Overlay& o : overlays()) ok &= write(out, o.name, gfx::encodePNG(overlayImage(o)));
 
     std::vector<gen::SheetEntry> entries;
-    for (int id = 0; id <= 16; ++id)
-        for (int s = 1; s <= 2; ++s) {
-            const Picture icon = applyPreset(iconPhoto[s - 1], id);
-            const std::string name = variant("filterIcon" + std::to_string(id) + ".png", s);
-            ok &= write(out, name, gfx::encodePNG(toImage(icon)));
-            if (!sheet.empty() && s == 2) {
-                const gfx::Image img = toImage(applyPreset(cropSquare(photoFull, sx, sy, side, 256), id));
-                entries.push_back({"filter " + std::to_string(id), {img.width(), img.height(), {}}});
-                entries.back().image.pixels.assign(img.pixel(0, 0), img.pixel(0, 0) + size_t(img.width()) * img.height() * 4);
-            }
+    for (int id = 0; id <= 16; ++id) {
+        ok &= writeScales(out, "filterIcon" + std::to_string(id) + ".png",
+                          [&](int s) { return gfx::encodePNG(toImage(applyPreset(iconPhoto[s - 1], id))); });
+        if (!sheet.empty()) {
+            const gfx::Image img = toImage(applyPreset(cropSquare(photoFull, sx, sy, side, 256), id));
+            entries.push_back({"filter " + std::to_string(id), {img.width(), img.height(), {}}});
+            entries.back().image.pixels.assign(img.pixel(0, 0), img.pixel(0, 0) + size_t(img.width()) * img.height() * 4);
         }
-    for (int s = 1; s <= 2; ++s)
-        ok &= write(out, variant("textureIcon0.png", s), gfx::encodePNG(toImage(iconPhoto[s - 1])));
+    }
+    ok &= writeScales(out, "textureIcon0.png", [&](int s) { return gfx::encodePNG(toImage(iconPhoto[s - 1])); });
 
     for (const lens::Texture& t : lens::textures()) {
         const gfx::Image img = textureImage(t);
@@ -506,11 +515,10 @@ int main(int argc, char** argv) {
         // The icon shows a stretch of the texture at a size where its marks
         // read, over the photo.
         const Picture tex = fromImageCrop(img, 512, 512, 1024, 2 * kIconPoints);
-        for (int s = 1; s <= 2; ++s) {
+        ok &= writeScales(out, "textureIcon" + std::to_string(t.id) + ".png", [&](int s) {
             const Picture crop = s == 2 ? tex : cropSquare(tex, 0, 0, float(2 * kIconPoints), kIconPoints);
-            const Picture icon = applyTexture(iconPhoto[s - 1], crop, t.multiplyAdd, 1.2f);
-            ok &= write(out, variant("textureIcon" + std::to_string(t.id) + ".png", s), gfx::encodePNG(toImage(icon)));
-        }
+            return gfx::encodePNG(toImage(applyTexture(iconPhoto[s - 1], crop, t.multiplyAdd, 1.2f)));
+        });
         if (reviewing) {
             const Picture texFull = fromImage(img);
             // The photo covered as the layer does: the texture scaled over its long side.
@@ -535,12 +543,10 @@ int main(int argc, char** argv) {
     }
 
     for (const Glyph& g : glyphs())
-        for (int s = 1; s <= 2; ++s)
-            for (bool pressed : {false, true}) {
-                const std::string name = g.name + (pressed ? "_p" : "") + ".png";
-                ok &= write(out, variant(name, s), gfx::encodePNG(renderGlyph(g, s, pressed)));
-            }
-    for (int s = 1; s <= 2; ++s) ok &= write(out, variant("filterIconGlow.png", s), gfx::encodePNG(iconGlow(s)));
+        for (bool pressed : {false, true})
+            ok &= writeScales(out, g.name + (pressed ? "_p" : "") + ".png",
+                              [&](int s) { return gfx::encodePNG(renderGlyph(g, s, pressed)); });
+    ok &= writeScales(out, "filterIconGlow.png", [](int s) { return gfx::encodePNG(iconGlow(s)); });
 
     if (!sheet.empty()) {
         const gen::Rgba8 contact = gen::contactSheet(entries, 256, 8, 1.0f, true);
