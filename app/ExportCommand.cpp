@@ -16,6 +16,7 @@
 #include "effects/TZFilterLayer.h"
 #include "effects/TZTextureLayer.h"
 #include "platform/engine/Texture2D.h"
+#include "platform/engine/TextureCache.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RandomSource.h"
@@ -252,12 +253,19 @@ int ExportCommand::run(const Options& options, std::string& error) {
     std::optional<foundation::Log::Capture> held;
     if (decoding.valid()) held.emplace(true);
     std::unique_ptr<HeadlessLaunch> launch = HeadlessLaunch::start(*profile, launchError);
-    // The effects' pictures decode on workers from here on, while the photo
-    // still decodes and while it is installed.
+    // The effects', the filter overlay's and the lens texture's pictures
+    // decode on workers from here on, while the photo still decodes and
+    // while it is installed.
     if (launch) {
         std::vector<int> effectIDs;
         for (const Effect& effect : options.effects) effectIDs.push_back(effect.effectID);
         LayerElementFactory::prefetchRecipeImages(effectIDs);
+        std::vector<std::string> lens;
+        if (const char* overlay = options.filter ? TZFilterLayer::overlayFile(*options.filter) : nullptr)
+            lens.push_back(overlay);
+        if (const char* texture = options.texture ? TZTextureLayer::textureFile(*options.texture) : nullptr)
+            lens.push_back(texture);
+        engine::TextureCache::sharedTextureCache().prefetchImages(lens);
     }
     // While the photo still decodes: the storage of the installed photo (the
     // photo's size at the tier's edge).

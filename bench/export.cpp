@@ -237,17 +237,22 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     if (!std::getenv("ORVANTA_BUNDLE")) setenv("ORVANTA_BUNDLE", ORVANTA_BENCH_BUNDLE, 1);
     benchmark::RunSpecifiedBenchmarks();
+    double medianRatio[4] = {0, 0, 0, 0};
     for (Family family : {Flares, Matter, Solids, FlaresFilterTexture}) {
         std::vector<Pair> p = pairs(family);
         if (p.empty()) continue;
         std::sort(p.begin(), p.end(),
                   [](const Pair& a, const Pair& b) { return a.exportMs / a.floorMs < b.exportMs / b.floorMs; });
         const Pair& median = p[p.size() / 2];
+        medianRatio[family] = median.exportMs / median.floorMs;
         std::printf("%s: export %.0f ms, floor %.0f ms: %.2fx the floor (median of %zu, %.2fx to %.2fx; goal: 3x or "
                     "less)\n",
                     kFamilyNames[family], median.exportMs, median.floorMs, median.exportMs / median.floorMs, p.size(),
                     p.front().exportMs / p.front().floorMs, p.back().exportMs / p.back().floorMs);
     }
+    if (medianRatio[Flares] > 0 && medianRatio[FlaresFilterTexture] > 0)
+        std::printf("a filter and a texture over the ten flares: %+.2fx the floor\n",
+                    medianRatio[FlaresFilterTexture] - medianRatio[Flares]);
     reportPeakMemory();
     benchmark::Shutdown();
     return 0;

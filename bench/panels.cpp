@@ -1,6 +1,7 @@
-// A slider drag in the effect editor and in the mask panel, on the phone's
-// screen (750 x 1334 pixels) over a photo with a lens flare: 100 moves, a
-// frame each. What a move may cost is the record's values pushed to the
+// A slider drag in the effect editor, the mask panel, the filter panel (each
+// of its four adjustments) and the texture panel (opacity, over a lens
+// texture), on the phone's screen (750 x 1334 pixels) over a photo with a
+// lens flare: 100 moves, a frame each. What a move may cost is the record's values pushed to the
 // elements (uniforms) and the slider's one value label drawn again when its
 // text changes: the benchmark counts the label redraws, the textures added
 // to the cache and the elements made again, and times the moves' own work on
@@ -15,10 +16,14 @@
 #include <vector>
 
 #include "bench/EditorScreen.h"
+#include "editor/FilterPanel.h"
 #include "editor/FullEditPanel.h"
 #include "editor/MainLayer.h"
 #include "editor/MaskPanel.h"
+#include "editor/TexturePanel.h"
 #include "effects/TZEffectFactory.h"
+#include "effects/TZImage.h"
+#include "effects/TZTextureLayer.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/TextureCache.h"
 #include "platform/foundation/Log.h"
@@ -34,7 +39,16 @@ struct Result {
     double moveMs = 0, drawMs = 0, labelRedraws = 0, texturesAdded = 0, elementsMade = 0;
     bool valid = false;
 };
-Result g_edit, g_mask;
+// By the drag's name, in the order first measured.
+std::vector<std::pair<std::string, Result>>& results() {
+    static std::vector<std::pair<std::string, Result>> r;
+    return r;
+}
+Result& result(const std::string& name) {
+    for (auto& [n, r] : results())
+        if (n == name) return r;
+    return results().emplace_back(name, Result{}).second;
+}
 
 gfx::Image photo() {
     const int w = 2048, h = 1536;
@@ -48,10 +62,12 @@ gfx::Image photo() {
     return img;
 }
 
-// The elements of slot 1000 as they are (pointers), to see none made again.
+// The elements of slot 1000 and of the texture layer as they are
+// (pointers), to see none made again.
 std::vector<const engine::Node*> elements(MainLayer& canvas) {
     std::vector<const engine::Node*> out;
     for (const auto& child : canvas.effectLayer(MainLayer::kFirstSlot)->children()) out.push_back(child.get());
+    for (const auto& child : canvas.lensTexture()->children()) out.push_back(child.get());
     return out;
 }
 
@@ -128,7 +144,7 @@ void drag(benchmark::State& state, Result& result,
 }
 
 void BM_EffectEditorScaleDrag(benchmark::State& state) {
-    drag(state, g_edit, [](MainLayer& canvas, engine::Node& scene) -> GzControlSliderPtr {
+    drag(state, result("effect editor, scale slider"), [](MainLayer& canvas, engine::Node& scene) -> GzControlSliderPtr {
         FullEditPanelPtr panel = FullEditPanel::initWithProperties(canvas.getCurrentEffectProperties());
         panel->setMainLayer(std::static_pointer_cast<MainLayer>(canvas.shared_from_this()));
         scene.addChild(panel, 100, 3);
@@ -137,7 +153,7 @@ void BM_EffectEditorScaleDrag(benchmark::State& state) {
 }
 
 void BM_MaskPanelSizeDrag(benchmark::State& state) {
-    drag(state, g_mask, [](MainLayer& canvas, engine::Node& scene) -> GzControlSliderPtr {
+    drag(state, result("mask panel, size slider"), [](MainLayer& canvas, engine::Node& scene) -> GzControlSliderPtr {
         MaskPanelPtr panel = MaskPanel::initWithProperties(canvas.getCurrentEffectProperties());
         panel->setMainLayer(std::static_pointer_cast<MainLayer>(canvas.shared_from_this()));
         scene.addChild(panel, 100, 9);
@@ -146,8 +162,56 @@ void BM_MaskPanelSizeDrag(benchmark::State& state) {
     });
 }
 
+// The filter panel opened as the toolbar opens it, the adjustment's chooser
+// tapped (the phone shows one slider at a time), under a colour filter.
+enum Adjustment { Brightness, Saturation, TopGradient, Vignette };
+const char* const kAdjustmentNames[] = {"filter panel, BRIGHTNESS", "filter panel, SATURATION",
+                                        "filter panel, TOP GRADIENT", "filter panel, VIGNETTE"};
+
+void BM_FilterPanelDrag(benchmark::State& state) {
+    const Adjustment adjustment = Adjustment(state.range(0));
+    state.SetLabel(kAdjustmentNames[adjustment]);
+    drag(state, result(kAdjustmentNames[adjustment]),
+         [adjustment](MainLayer& canvas, engine::Node& scene) -> GzControlSliderPtr {
+             canvas.setLensFilter(2);
+             FilterPanelPtr panel = FilterPanel::create(AppDelegate::get()->effectFactory()->filterIcons());
+             if (!panel) return nullptr;
+             panel->setMainLayer(&canvas);
+             panel->setImageProperties(canvas.mainImage()->ip());
+             scene.addChild(panel, 100, 5);
+             switch (adjustment) {
+             case Brightness: panel->onBrightnessItem(); return panel->gammaSlider();
+             case Saturation: panel->onSaturationItem(); return panel->saturationSlider();
+             case TopGradient: panel->onTopGradientItem(); return panel->topGradientSlider();
+             default: panel->onVignetteItem(); return panel->vignetteSlider();
+             }
+         });
+}
+
+// The texture panel over a chosen lens texture.
+void BM_TexturePanelOpacityDrag(benchmark::State& state) {
+    drag(state, result("texture panel, OPACITY"), [](MainLayer& canvas, engine::Node& scene) -> GzControlSliderPtr {
+        canvas.setLensTexture(8);
+        TexturePanelPtr panel =
+            TexturePanel::create(AppDelegate::get()->effectFactory()->textureIcons(), canvas.getTextureProperties());
+        if (!panel) return nullptr;
+        panel->setMainLayer(&canvas);
+        panel->setTextureID(canvas.currentTextureID(), canvas.getTextureOpacity());
+        scene.addChild(panel, 100, 6);
+        return panel->opacitySlider();
+    });
+}
+
 BENCHMARK(BM_EffectEditorScaleDrag)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MaskPanelSizeDrag)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FilterPanelDrag)
+    ->Arg(Brightness)
+    ->Arg(Saturation)
+    ->Arg(TopGradient)
+    ->Arg(Vignette)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_TexturePanelOpacityDrag)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
@@ -164,7 +228,6 @@ int main(int argc, char** argv) {
                     "element)\n",
                     what, r.moveMs, r.drawMs, r.labelRedraws, r.texturesAdded, r.elementsMade);
     };
-    line("effect editor, scale slider", g_edit);
-    line("mask panel, size slider", g_mask);
+    for (const auto& [name, r] : results()) line(name.c_str(), r);
     return 0;
 }

@@ -94,6 +94,19 @@ protected:
             if (!std::equal(a.pixel(0, y), a.pixel(0, y) + size_t(a.width()) * 4, b.pixel(0, y))) return false;
         return true;
     }
+    // Neighbouring icons of a lens strip stand their own picture and the
+    // padding apart, their borders clear of each other.
+    static void expectIconsApart(const LensPanel& panel) {
+        const auto& icons = panel.icons();
+        for (size_t i = 0; i + 1 < icons.size(); ++i) {
+            const LensTextureIcon& icon = *icons[i];
+            const double pitch = icons[i + 1]->position().x - icon.position().x;
+            EXPECT_NEAR(pitch, icon.contentSize().width * icon.scaleX() + LensPanel::kIconPadding, 0.01) << i;
+            ASSERT_NE(icon.iconBorder(), nullptr);
+            const double border = icon.iconBorder()->contentSize().width * icon.iconBorder()->scaleX() * icon.scaleX();
+            EXPECT_GE(pitch, border) << "icon " << i << " of " << icons.size();
+        }
+    }
     // Slots 1000-1002 from the bottom of the stack to the top.
     std::vector<int> stack() const {
         MainLayer& canvas = launch_->mainLayer();
@@ -193,12 +206,14 @@ TEST_P(ToolbarFlowTest, EditMaskFilterAndTextureOpenTheirPanels) {
     auto* filters = dynamic_cast<FilterPanel*>(toolbar_->openPanel().get());
     ASSERT_NE(filters, nullptr);
     EXPECT_FALSE(filters->icons().empty());
+    expectIconsApart(*filters);
     screenshot("8-filters");
     if (const auto& textures = toolbar_->texturesButton()) tap(*textures);
     else toolbar_->onTextureIcon();
     auto* texture = dynamic_cast<TexturePanel*>(toolbar_->openPanel().get());
     ASSERT_NE(texture, nullptr);
     EXPECT_FALSE(texture->icons().empty());
+    expectIconsApart(*texture);
     screenshot("9-textures");
 }
 

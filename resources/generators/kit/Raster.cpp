@@ -26,17 +26,6 @@ Light Light::half() const {
     return out;
 }
 
-uint32_t hash32(uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352dU;
-    x ^= x >> 15;
-    x *= 0x846ca68bU;
-    x ^= x >> 16;
-    return x;
-}
-
-uint32_t hash3(uint32_t a, uint32_t b, uint32_t c) { return hash32(a ^ hash32(b + 0x9e3779b9U * hash32(c + 0x85ebca6bU))); }
-
 uint64_t Rng::next() {
     uint64_t z = (s_ += 0x9E3779B97F4A7C15ull);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -125,7 +114,8 @@ void pngFlush(png_structp) {}
 
 } // namespace
 
-std::vector<uint8_t> encodePng(const Rgba8& image, int level, bool alpha) {
+std::vector<uint8_t> encodePng(const Rgba8& image, int level, bool alpha, bool grey) {
+    grey = grey && !alpha;
     std::vector<uint8_t> bytes;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -140,7 +130,8 @@ std::vector<uint8_t> encodePng(const Rgba8& image, int level, bool alpha) {
     }
     png_set_write_fn(png, &bytes, pngAppend, pngFlush);
     png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8,
-                 alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 alpha ? PNG_COLOR_TYPE_RGBA : grey ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(png, std::clamp(level, 0, 9));
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);   // one filter: much faster, a few % larger
@@ -149,6 +140,8 @@ std::vector<uint8_t> encodePng(const Rgba8& image, int level, bool alpha) {
         const uint8_t* src = &image.pixels[size_t(y) * size_t(image.width) * 4];
         if (alpha) {
             std::copy(src, src + row.size(), row.begin());
+        } else if (grey) {
+            for (int x = 0; x < image.width; ++x) row[size_t(x)] = src[size_t(x) * 4];
         } else {
             for (int x = 0; x < image.width; ++x)
                 for (int c = 0; c < 3; ++c) row[size_t(x) * 3 + size_t(c)] = src[size_t(x) * 4 + size_t(c)];

@@ -62,8 +62,9 @@ Rgba8 encodeAdditive(const Light& light, uint32_t seed);
 // What an encoded picture adds to black, as linear light (for contact sheets).
 Light decodeAdditive(const Rgba8& image);
 
-// PNG (8-bit RGBA, or RGB when !alpha) at zlib `level` (0-9).
-std::vector<uint8_t> encodePng(const Rgba8& image, int level, bool alpha = true);
+// PNG (8-bit RGBA, or RGB when !alpha) at zlib `level` (0-9). `grey` (with
+// !alpha) writes the red channel alone, for pictures whose channels are equal.
+std::vector<uint8_t> encodePng(const Rgba8& image, int level, bool alpha = true, bool grey = false);
 
 // Writes bytes to path unless the file already holds exactly them; writes go to
 // a temporary name and are renamed. Returns 1 written, 0 unchanged, -1 failed.
@@ -73,8 +74,18 @@ int writeIfChanged(const std::string& path, const std::vector<uint8_t>& bytes);
 void parallelFor(size_t n, unsigned threads, const std::function<void(size_t)>& fn);
 
 // Integer hash and a small seeded generator (same numbers on every platform).
-uint32_t hash32(uint32_t x);
-uint32_t hash3(uint32_t a, uint32_t b, uint32_t c);
+// The hashes are inline: per-pixel noise calls them millions of times.
+inline uint32_t hash32(uint32_t x) {
+    x ^= x >> 16;
+    x *= 0x7feb352dU;
+    x ^= x >> 15;
+    x *= 0x846ca68bU;
+    x ^= x >> 16;
+    return x;
+}
+inline uint32_t hash3(uint32_t a, uint32_t b, uint32_t c) {
+    return hash32(a ^ hash32(b + 0x9e3779b9U * hash32(c + 0x85ebca6bU)));
+}
 
 class Rng {
 public:

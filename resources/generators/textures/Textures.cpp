@@ -299,8 +299,11 @@ void fingerprints(Field& f, gen::Rng& rng, int count, float level) {
         const float c = std::cos(rot), s = std::sin(rot);
         splat(f, cx, cy, r * aspect * 1.2f, [&](float dx, float dy) {
             const float u = (dx * c + dy * s) / aspect, v = -dx * s + dy * c;
+            const float bare = std::sqrt(u * u + v * v);
+            // The warp moves rho by less than 18: farther out the mask is 0.
+            if (bare - 18 >= r) return 0.0f;
             const float warp = 36 * (valueNoise(dx, dy, 110, seed) - 0.5f);
-            const float rho = std::sqrt(u * u + v * v) + warp;
+            const float rho = bare + warp;
             const float mask = 1 - smooth(0.55f * r, r, rho);
             if (mask <= 0) return 0.0f;
             // Mostly grease haze; the ridges show faintly where it is thin.
@@ -363,13 +366,17 @@ void glare(Field& f, float cx, float cy, float reach, float level, uint32_t seed
 }
 
 void scanlines(Field& f, uint32_t seed) {
-    fill(f, [&](float x, float y) {
+    gen::parallelFor(size_t(f.height()), kWorkers, [&](size_t row) {
+        // The line's light depends on the row alone.
+        const float y = float(row);
         const float phase = std::fmod(y, 4.0f) / 4.0f;
         const float lineLight = std::exp(-std::pow((phase - 0.5f) / 0.22f, 2.0f));
         const float roll = 0.75f + 0.25f * std::sin(y / float(f.height()) * 2 * kPi * 1.5f + 0.7f);
-        const uint32_t h = gen::hash3(uint32_t(x), uint32_t(y), seed);
-        const float hiss = float(h & 0xFF) / 255.0f;
-        return 0.13f * lineLight * roll + 0.025f * hiss;
+        const float light = 0.13f * lineLight * roll;
+        for (int x = 0; x < f.width(); ++x) {
+            const uint32_t h = gen::hash3(uint32_t(x), uint32_t(row), seed);
+            f.at(x, int(row)) += light + 0.025f * (float(h & 0xFF) / 255.0f);
+        }
     });
 }
 
@@ -382,8 +389,11 @@ float valueNoise(float x, float y, float cell, uint32_t seed) {
     float tx = gx - fx, ty = gy - fy;
     tx = tx * tx * (3 - 2 * tx);
     ty = ty * ty * (3 - 2 * ty);
-    auto at = [&](int i, int j) { return float(gen::hash3(uint32_t(ix + i), uint32_t(iy + j), seed) >> 8) / 16777216.0f; };
-    const float a = at(0, 0), b = at(1, 0), c = at(0, 1), d = at(1, 1);
+    // gen::hash3 of the four corners, sharing the seed's and the rows' parts.
+    const uint32_t hs = gen::hash32(seed + 0x85ebca6bU) * 0x9e3779b9U;
+    const uint32_t h0 = gen::hash32(uint32_t(iy) + hs), h1 = gen::hash32(uint32_t(iy + 1) + hs);
+    auto at = [&](int i, uint32_t row) { return float(gen::hash32(uint32_t(ix + i) ^ row) >> 8) / 16777216.0f; };
+    const float a = at(0, h0), b = at(1, h0), c = at(0, h1), d = at(1, h1);
     return (a + (b - a) * tx) + ((c + (d - c) * tx) - (a + (b - a) * tx)) * ty;
 }
 
@@ -430,10 +440,16 @@ const std::vector<Texture>& textures() {
                  const float r = rng.range(60, 260), level = rng.range(0.04f, 0.12f);
                  const float p1 = rng.range(0, 6.3f), p2 = rng.range(0, 6.3f);
                  const float k1 = rng.range(0.08f, 0.2f), k2 = rng.range(0.04f, 0.1f);
+                 const float c1 = std::cos(p1), s1 = std::sin(p1), c2 = std::cos(p2), s2 = std::sin(p2);
                  splat(f, x, y, r * 1.5f, [&](float dx, float dy) {
-                     const float a = std::atan2(dy, dx);
-                     const float edge = r * (1 + k1 * std::sin(3 * a + p1) + k2 * std::sin(7 * a + p2));
+                     // sin(3a + p1) and sin(7a + p2) of the pixel's angle a,
+                     // from powers of (cos a, sin a).
                      const float d = std::sqrt(dx * dx + dy * dy);
+                     const float c = d > 0 ? dx / d : 1.0f, s = d > 0 ? dy / d : 0.0f;
+                     const float c3 = c * (4 * c * c - 3), s3 = s * (3 - 4 * s * s);
+                     const float c4 = 2 * (c * c - s * s) * (c * c - s * s) - 1, s4 = 4 * c * s * (c * c - s * s);
+                     const float s7 = s4 * c3 + c4 * s3, c7 = c4 * c3 - s4 * s3;
+                     const float edge = r * (1 + k1 * (s3 * c1 + c3 * s1) + k2 * (s7 * c2 + c7 * s2));
                      const float cover = 1 - smooth(edge * 0.8f, edge * 1.05f, d);
                      const float tide = std::exp(-std::pow((d - edge * 0.93f) / (edge * 0.05f), 2.0f));
                      return level * (cover * 0.7f + 0.8f * tide);

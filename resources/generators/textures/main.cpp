@@ -1,7 +1,8 @@
 // gen_textures OUT_DIR [--sheet FILE] [--preview DIR]: writes the 23 lens
 // textures (2048 px, light on black), the four colour-filter overlays, the
 // filter and texture icons (each the look on a small photo, 36 points) and
-// the glyphs of the filter and texture panels. The icons are made from
+// the glyphs of the filter and texture panels, these under their plain, "-hd"
+// and "-ipadhd" names. The icons are made from
 // "demoPhoto1.jpg" of OUT_DIR. Same bytes every run; files whose bytes are
 // unchanged are left alone. --sheet writes a contact sheet of the textures
 // and filters over the photo; --preview writes each texture full size over
@@ -37,7 +38,13 @@ float smooth(float e0, float e1, float x) {
     const float t = clamp01((x - e0) / (e1 - e0));
     return t * t * (3 - 2 * t);
 }
-uint8_t byteOf(float v) { return static_cast<uint8_t>(std::lround(clamp01(v) * 255.0f)); }
+// lround(clamp01(v) * 255) without the library call: the fraction of a
+// non-negative float below 2^23 is exact.
+uint8_t byteOf(float v) {
+    const float x = clamp01(v) * 255.0f;
+    const int whole = static_cast<int>(x);
+    return static_cast<uint8_t>(whole + (x - static_cast<float>(whole) >= 0.5f ? 1 : 0));
+}
 
 bool write(const std::filesystem::path& dir, const std::string& name, const std::optional<gfx::Bytes>& bytes) {
     if (!bytes || gen::writeIfChanged((dir / name).string(), *bytes) < 0) {
@@ -54,30 +61,37 @@ gfx::Image textureImage(const lens::Texture& t) {
     gen::Rng rng(uint64_t(t.id) * 7919u);
     t.make(f, rng);
     gfx::Image img(f.width(), f.height());
+    // A one-step dither keeps the faint falloffs from banding.
+    float dither[256];
+    for (int n = 0; n < 256; ++n) dither[n] = (float(n) / 255.0f - 0.5f) / 255.0f;
+    const gen::Rgb tint = t.tint;
     gen::parallelFor(size_t(f.height()), lens::kWorkers, [&](size_t row) {
         const int y = int(row);
         uint32_t noise = gen::hash32(uint32_t(y) + 5u);
-        for (int x = 0; x < f.width(); ++x) {
-            const float v = f.at(x, y);
-            // A one-step dither keeps the faint falloffs from banding.
+        // One row pointer: taking each pixel's writes the shared image's state.
+        uint8_t* p = img.pixel(0, y);
+        const float* v = &f.at(0, y);
+        for (int x = 0; x < f.width(); ++x, p += 4) {
             noise = noise * 1664525u + 1013904223u;
-            const float d = (float(noise >> 24) / 255.0f - 0.5f) / 255.0f;
-            uint8_t* p = img.pixel(x, y);
-            p[0] = byteOf(v * t.tint.r + d);
-            p[1] = byteOf(v * t.tint.g + d);
-            p[2] = byteOf(v * t.tint.b + d);
+            const float d = dither[noise >> 24];
+            p[0] = byteOf(v[x] * tint.r + d);
+            p[1] = byteOf(v[x] * tint.g + d);
+            p[2] = byteOf(v[x] * tint.b + d);
             p[3] = 255;
         }
     });
     return img;
 }
 
-std::optional<gfx::Bytes> encodeFor(const std::string& name, const gfx::Image& img) {
+std::optional<gfx::Bytes> encodeFor(const lens::Texture& t, const gfx::Image& img) {
+    const std::string name = t.file;
     if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0) {
-        // Grain barely compresses: a fast level, no alpha.
+        // Grain barely compresses: a fast level, no alpha, one channel when
+        // the light has no colour.
         gen::Rgba8 rgba{img.width(), img.height(), {}};
         rgba.pixels.assign(img.pixel(0, 0), img.pixel(0, 0) + size_t(img.width()) * size_t(img.height()) * 4);
-        return gen::encodePng(rgba, 1, false);
+        const bool grey = t.tint.r == t.tint.g && t.tint.g == t.tint.b;
+        return gen::encodePng(rgba, 1, false, grey);
     }
     return gfx::encodeJPEG(img, 0.92f);
 }
@@ -438,7 +452,18 @@ gfx::Image iconGlow(int scale) {
     return img;
 }
 
-std::string variant(const std::string& name, int scale) { return scale == 1 ? name : name.substr(0, name.size() - 4) + "-hd.png"; }
+// A picture at 1 and 2 pixels a point under its three bundle names (the
+// retina iPad reads its own "-ipadhd" name, not the phones' "-hd").
+bool writeScales(const std::filesystem::path& dir, const std::string& name,
+                 const std::function<std::optional<gfx::Bytes>(int scale)>& make) {
+    const std::optional<gfx::Bytes> plain = make(1), doubled = make(2);
+    std::string failed = name;
+    if (!plain || !doubled || !gen::writeResolutions(dir.string(), name, *plain, *doubled, failed)) {
+        std::fprintf(stderr, "gen_textures: cannot write %s\n", failed.c_str());
+        return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -473,31 +498,27 @@ int main(int argc, char** argv) {
     for (const Overlay& o : overlays()) ok &= write(out, o.name, gfx::encodePNG(overlayImage(o)));
 
     std::vector<gen::SheetEntry> entries;
-    for (int id = 0; id <= 16; ++id)
-        for (int s = 1; s <= 2; ++s) {
-            const Picture icon = applyPreset(iconPhoto[s - 1], id);
-            const std::string name = variant("filterIcon" + std::to_string(id) + ".png", s);
-            ok &= write(out, name, gfx::encodePNG(toImage(icon)));
-            if (!sheet.empty() && s == 2) {
-                const gfx::Image img = toImage(applyPreset(cropSquare(photoFull, sx, sy, side, 256), id));
-                entries.push_back({"filter " + std::to_string(id), {img.width(), img.height(), {}}});
-                entries.back().image.pixels.assign(img.pixel(0, 0), img.pixel(0, 0) + size_t(img.width()) * img.height() * 4);
-            }
+    for (int id = 0; id <= 16; ++id) {
+        ok &= writeScales(out, "filterIcon" + std::to_string(id) + ".png",
+                          [&](int s) { return gfx::encodePNG(toImage(applyPreset(iconPhoto[s - 1], id))); });
+        if (!sheet.empty()) {
+            const gfx::Image img = toImage(applyPreset(cropSquare(photoFull, sx, sy, side, 256), id));
+            entries.push_back({"filter " + std::to_string(id), {img.width(), img.height(), {}}});
+            entries.back().image.pixels.assign(img.pixel(0, 0), img.pixel(0, 0) + size_t(img.width()) * img.height() * 4);
         }
-    for (int s = 1; s <= 2; ++s)
-        ok &= write(out, variant("textureIcon0.png", s), gfx::encodePNG(toImage(iconPhoto[s - 1])));
+    }
+    ok &= writeScales(out, "textureIcon0.png", [&](int s) { return gfx::encodePNG(toImage(iconPhoto[s - 1])); });
 
     for (const lens::Texture& t : lens::textures()) {
         const gfx::Image img = textureImage(t);
-        ok &= write(out, t.file, encodeFor(t.file, img));
+        ok &= write(out, t.file, encodeFor(t, img));
         // The icon shows a stretch of the texture at a size where its marks
         // read, over the photo.
         const Picture tex = fromImageCrop(img, 512, 512, 1024, 2 * kIconPoints);
-        for (int s = 1; s <= 2; ++s) {
+        ok &= writeScales(out, "textureIcon" + std::to_string(t.id) + ".png", [&](int s) {
             const Picture crop = s == 2 ? tex : cropSquare(tex, 0, 0, float(2 * kIconPoints), kIconPoints);
-            const Picture icon = applyTexture(iconPhoto[s - 1], crop, t.multiplyAdd, 1.2f);
-            ok &= write(out, variant("textureIcon" + std::to_string(t.id) + ".png", s), gfx::encodePNG(toImage(icon)));
-        }
+            return gfx::encodePNG(toImage(applyTexture(iconPhoto[s - 1], crop, t.multiplyAdd, 1.2f)));
+        });
         if (reviewing) {
             const Picture texFull = fromImage(img);
             // The photo covered as the layer does: the texture scaled over its long side.
@@ -522,12 +543,10 @@ int main(int argc, char** argv) {
     }
 
     for (const Glyph& g : glyphs())
-        for (int s = 1; s <= 2; ++s)
-            for (bool pressed : {false, true}) {
-                const std::string name = g.name + (pressed ? "_p" : "") + ".png";
-                ok &= write(out, variant(name, s), gfx::encodePNG(renderGlyph(g, s, pressed)));
-            }
-    for (int s = 1; s <= 2; ++s) ok &= write(out, variant("filterIconGlow.png", s), gfx::encodePNG(iconGlow(s)));
+        for (bool pressed : {false, true})
+            ok &= writeScales(out, g.name + (pressed ? "_p" : "") + ".png",
+                              [&](int s) { return gfx::encodePNG(renderGlyph(g, s, pressed)); });
+    ok &= writeScales(out, "filterIconGlow.png", [](int s) { return gfx::encodePNG(iconGlow(s)); });
 
     if (!sheet.empty()) {
         const gen::Rgba8 contact = gen::contactSheet(entries, 256, 8, 1.0f, true);
