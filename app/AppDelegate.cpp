@@ -170,8 +170,7 @@ void AppDelegate::updateSessionState() {
 
 void AppDelegate::setMainImage(gfx::Image image) {
     if (session().readOnly()) {
-        restorePending_ = false;
-        startPhoto_.reset();
+        dropPendingLaunchPhoto();
         restoreMainImage(std::move(image));
         return;
     }
@@ -180,9 +179,15 @@ void AppDelegate::setMainImage(gfx::Image image) {
     restoreMainImage(*shared);
 }
 
-void AppDelegate::storeNewWork(const std::shared_ptr<const gfx::Image>& image) {
+void AppDelegate::dropPendingLaunchPhoto() {
+    // The start-up cover waited for the launch's photo.
+    if (restorePending_ && mainLayer_) mainLayer_->hideLoadingScreen();
     restorePending_ = false;
     startPhoto_.reset();
+}
+
+void AppDelegate::storeNewWork(const std::shared_ptr<const gfx::Image>& image) {
+    dropPendingLaunchPhoto();
     SessionManager& s = session();
     if (s.readOnly()) return;
     s.setImage(image);

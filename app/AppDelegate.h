@@ -140,8 +140,9 @@ public:
     // leaves its photo and its layers' pictures decoding on workers and
     // returns, so that the window draws its first frames; restoreWhenRead
     // then brings the session into the editor on the main queue once the
-    // photo is read. A photo set before then (a file opened) replaces the
-    // pending session, and no save stores anything while it is pending.
+    // photo is read, and takes the start-up cover down. A photo set before
+    // then (a file opened) replaces the pending session and takes the cover
+    // down; no save stores anything while it is pending.
     void setRestoreInBackground(bool v) { restoreInBackground_ = v; }
     bool restorePending() const { return restorePending_; }
     void restoreWhenRead();
@@ -173,6 +174,8 @@ private:
     // The photo as the new work in the session store: the photo written, no
     // layers, a fresh record.
     void storeNewWork(const std::shared_ptr<const gfx::Image>& image);
+    // A photo set while the launch's photo is pending replaces it.
+    void dropPendingLaunchPhoto();
     // The window's launch without a session: the start photo decoded and
     // sized on a worker, installed by restoreWhenRead once read. False when
     // the bundle has none.

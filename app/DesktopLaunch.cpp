@@ -10,6 +10,7 @@ DesktopLaunch::DesktopLaunch(services::DeviceProfile profile, std::optional<std:
     // and the editor are made.
     if (!launchFile_) SessionManager::currentSession().prefetchImage();
     prepared_ = HeadlessLaunch::prepare(profile_, HeadlessLaunch::Session::Stored);
+    prepared_->keepLoadingCover();
 }
 
 DesktopLaunch::~DesktopLaunch() = default;

@@ -99,7 +99,7 @@ bool HeadlessLaunch::build(std::string& error) {
     scene->addChild(layer, 0, 0);
     engine::Director::sharedDirector().runWithScene(scene);
     // Opened with a file: no home screen, the cover goes at the end.
-    layer->hideLoadingScreen();
+    if (!keepsCover_) layer->hideLoadingScreen();
     return true;
 }
 

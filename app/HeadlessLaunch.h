@@ -37,6 +37,10 @@ public:
     static std::unique_ptr<HeadlessLaunch> prepare(const services::DeviceProfile& profile,
                                                    Session session = Session::ReadOnly);
     bool build(std::string& error);
+    // On phones the start-up cover stays over the editor built until the hub
+    // takes it down with the launch's first photo (the window's launch);
+    // otherwise build takes it down.
+    void keepLoadingCover() { keepsCover_ = true; }
     ~HeadlessLaunch();
     HeadlessLaunch(const HeadlessLaunch&) = delete;
     HeadlessLaunch& operator=(const HeadlessLaunch&) = delete;
@@ -58,4 +62,5 @@ private:
     AppDelegate hub_;
     AppDelegate* previousHub_ = nullptr;
     bool built_ = false;
+    bool keepsCover_ = false;
 };

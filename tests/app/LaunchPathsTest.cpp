@@ -221,15 +221,18 @@ TEST_F(LaunchPathsTest, WindowFirstLaunchInstallsTheStartPhotoOnceRead) {
     freshHome();
     ASSERT_TRUE(launch(std::nullopt, "1.0", true));
     const TZImagePtr before = canvas_->mainImage();
+    auto covered = [&] { return canvas_->getChildByTag(MainLayer::kLoadingCoverTag) != nullptr; };
     EXPECT_TRUE(app_->restorePending());
     loop_->runUntilIdle();
     EXPECT_EQ(canvas_->mainImage(), before);
+    EXPECT_TRUE(covered());
     app_->updateSessionState();
     EXPECT_FALSE(SessionManager::currentSession().image());
     app_->restoreWhenRead();
     waitWhilePending();
     EXPECT_FALSE(app_->restorePending());
     EXPECT_NE(canvas_->mainImage(), before);
+    EXPECT_FALSE(covered());
     EXPECT_EQ(canvas_->mainImage()->outputSize(), (Size{2048, 1536}));
     EXPECT_EQ(slotEffects(), kNoEffects);
     // The session keeps the photo as decoded, not as sized for the editor.
@@ -240,8 +243,10 @@ TEST_F(LaunchPathsTest, WindowFirstLaunchInstallsTheStartPhotoOnceRead) {
     // A file opened while the start photo is read wins.
     freshHome();
     ASSERT_TRUE(launch(std::nullopt, "1.0", true));
+    EXPECT_TRUE(covered());
     EXPECT_TRUE(app_->handleURL(pictureFile("opened.png", 77)));
     EXPECT_FALSE(app_->restorePending());
+    EXPECT_FALSE(covered());
     app_->restoreWhenRead();
     SessionManager::currentSession().waitForWrites();
     for (int i = 0; i < 50; ++i) {
