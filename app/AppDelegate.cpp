@@ -21,6 +21,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/graphics/ImageResize.h"
@@ -168,21 +169,34 @@ void AppDelegate::updateSessionState() {
 }
 
 void AppDelegate::setMainImage(gfx::Image image) {
-    restorePending_ = false;
-    SessionManager& s = session();
-    if (s.readOnly()) {
+    if (session().readOnly()) {
+        dropPendingLaunchPhoto();
         restoreMainImage(std::move(image));
         return;
     }
     auto shared = std::make_shared<const gfx::Image>(std::move(image));
-    s.setImage(shared);
+    storeNewWork(shared);
+    restoreMainImage(*shared);
+}
+
+void AppDelegate::dropPendingLaunchPhoto() {
+    // The start-up cover waited for the launch's photo.
+    if (restorePending_ && mainLayer_) mainLayer_->hideLoadingScreen();
+    restorePending_ = false;
+    startPhoto_.reset();
+}
+
+void AppDelegate::storeNewWork(const std::shared_ptr<const gfx::Image>& image) {
+    dropPendingLaunchPhoto();
+    SessionManager& s = session();
+    if (s.readOnly()) return;
+    s.setImage(image);
     s.saveImage();
     s.setEffectLayers(SessionManager::EffectLayers{});
     s.setImageProperties(std::make_shared<TZImageProperties>());
     s.save();
     saveLensTexture(s, nullptr);
     // The work belongs to no document now (once the document library exists).
-    restoreMainImage(*shared);
 }
 
 bool AppDelegate::restoreSession() {
@@ -296,6 +310,10 @@ bool AppDelegate::finishLaunching(const std::optional<std::string>& launchFile) 
             return true;
         }
     }
+    if (restoreInBackground_ && !s.sessionAvailable() && readStartImageInBackground()) {
+        restorePending_ = true;
+        return true;
+    }
     if (restoreInBackground_ && s.sessionAvailable()) {
         s.prefetchImage();
         s.loadArchives();
@@ -320,9 +338,50 @@ bool AppDelegate::finishLaunching(const std::optional<std::string>& launchFile) 
 
 void AppDelegate::restoreWhenRead() {
     if (!restorePending_) return;
+    if (startPhoto_) {
+        startPhoto_->wanted = true;
+        if (startPhoto_->done) finishStartImage();
+        return;
+    }
     session().whenImageRead([this, alive = std::weak_ptr<bool>(alive_)] {
         if (alive.lock()) finishRestore();
     });
+}
+
+bool AppDelegate::readStartImageInBackground() {
+    std::optional<std::string> path = engine::FileUtils::sharedFileUtils().fullPathForFilename(kStartPhoto);
+    if (!path) return false;
+    auto read = std::make_shared<StartPhotoRead>();
+    startPhoto_ = read;
+    const int edge = edgeForTier(resolutionSupported());
+    foundation::RunLoop::main().runInBackground(
+        [read, path = *path, edge] {
+            gfx::DecodeResult decoded = gfx::decodeImageFile(path);
+            if (!decoded) {
+                read->error = decoded.error;
+                return;
+            }
+            read->installed = installable(*decoded.image, edge);
+            read->photo = std::make_shared<const gfx::Image>(std::move(*decoded.image));
+        },
+        [this, read, alive = std::weak_ptr<bool>(alive_)] {
+            read->done = true;
+            if (alive.lock() && startPhoto_ == read && read->wanted) finishStartImage();
+        });
+    return true;
+}
+
+void AppDelegate::finishStartImage() {
+    std::shared_ptr<StartPhotoRead> read = std::move(startPhoto_);
+    if (!restorePending_ || !read) return;
+    if (!read->photo) {
+        restorePending_ = false;
+        ORV_LOG("AppDelegate::setStartImage: %s: %s", kStartPhoto, read->error.c_str());
+    } else {
+        storeNewWork(read->photo);
+        restoreMainImage(std::move(read->installed));
+    }
+    if (mainLayer_) mainLayer_->hideLoadingScreen();
 }
 
 void AppDelegate::finishRestore() {
@@ -334,7 +393,6 @@ void AppDelegate::finishRestore() {
 }
 
 bool AppDelegate::setStartImage() {
-    static constexpr const char* kStartPhoto = "startPhoto.jpg";
     std::optional<std::string> path = engine::FileUtils::sharedFileUtils().fullPathForFilename(kStartPhoto);
     if (!path) {
         ORV_LOG("AppDelegate::setStartImage: %s not found", kStartPhoto);
@@ -364,6 +422,19 @@ int AppDelegate::edgeForTier(int32_t tier) {
     }
 }
 
+gfx::Image AppDelegate::installable(const gfx::Image& image, int edge) {
+    // Upright, opaque (drawn over black, as into a bitmap without alpha).
+    const double e = edge;
+    gfx::Image resized = gfx::resizeImageToFit(image, {e, e}, gfx::Quality::High);
+    resized.premultiply();
+    uint8_t* px = resized.data();
+    for (size_t i = 3; i < resized.byteCount(); i += 4) px[i] = 255;
+    // The texture upload need not look again.
+    resized.markOpaque();
+    resized.setPremultiplied(false);
+    return resized;
+}
+
 bool AppDelegate::countsAsTurned(int orientation, double width, double height) {
     if (orientation == gfx::OrientationLeft || orientation == gfx::OrientationRight) return !(width > height);
     if (orientation == gfx::OrientationUp || orientation == gfx::OrientationDown) return height > width;
@@ -380,21 +451,15 @@ void AppDelegate::restoreMainImage(gfx::Image image) {
     const double edge = edgeForTier(resolutionSupported());
     const Size installed = installedPixelSize(image.orientedPixelSize());
 
-    // Upright, opaque (drawn over black, as into a bitmap without alpha). An
-    // upright opaque photo of the tier's size is that already.
+    // An upright opaque photo of the tier's size is what it installs already.
     gfx::Image resized;
     if (image.orientation() == gfx::OrientationUp && image.isOpaque() &&
         installed == Size(image.width(), image.height())) {
         resized = std::move(image);
+        resized.setPremultiplied(false);
     } else {
-        resized = gfx::resizeImageToFit(image, {edge, edge}, gfx::Quality::High);
-        resized.premultiply();
-        uint8_t* px = resized.data();
-        for (size_t i = 3; i < resized.byteCount(); i += 4) px[i] = 255;
+        resized = installable(image, int(edge));
     }
-    // Opaque either way: the texture upload need not look again.
-    resized.markOpaque();
-    resized.setPremultiplied(false);
 
     const float W = static_cast<float>(resized.width()), H = static_cast<float>(resized.height());
     const Size view = getViewSize();

@@ -17,6 +17,7 @@
 #include "editor/CanvasHub.h"
 #include "platform/foundation/Geometry.h"
 #include "platform/foundation/PlistValue.h"
+#include "platform/graphics/Image.h"
 
 class MainLayer;
 class SessionManager;
@@ -24,9 +25,6 @@ class TZEffectFactory;
 
 namespace engine {
 class Scene;
-}
-namespace gfx {
-class Image;
 }
 
 class AppDelegate : public CanvasHub {
@@ -142,14 +140,16 @@ public:
     // leaves its photo and its layers' pictures decoding on workers and
     // returns, so that the window draws its first frames; restoreWhenRead
     // then brings the session into the editor on the main queue once the
-    // photo is read. A photo set before then (a file opened) replaces the
-    // pending session, and no save stores anything while it is pending.
+    // photo is read, and takes the start-up cover down. A photo set before
+    // then (a file opened) replaces the pending session and takes the cover
+    // down; no save stores anything while it is pending.
     void setRestoreInBackground(bool v) { restoreInBackground_ = v; }
     bool restorePending() const { return restorePending_; }
     void restoreWhenRead();
     // Installs "startPhoto.jpg" from the bundle; false (logged) when it is
     // missing or undecodable, the editor keeping what it shows.
     virtual bool setStartImage();
+    static constexpr const char* kStartPhoto = "startPhoto.jpg";
     // Installs the photo in the editor: resized (up or down) so that its
     // longer side is the tier's edge, upright and opaque, with its fit scale.
     virtual void restoreMainImage(gfx::Image image);
@@ -159,6 +159,9 @@ public:
     // The pixel size setMainImage installs a photo shown `shownPixels` large
     // at: fitted to the edge of this hub's tier, aspect kept.
     Size installedPixelSize(Size shownPixels) const;
+    // The photo as restoreMainImage installs it: fitted to `edge` (up or
+    // down, high quality), upright and opaque.
+    static gfx::Image installable(const gfx::Image& image, int edge);
     // Whether a photo of orientation code o and displayed size w x h counts
     // as turned (the fit then measures its height against the view width).
     static bool countsAsTurned(int orientation, double width, double height);
@@ -168,6 +171,23 @@ private:
 
     void saveSessionForBackground();
     void finishRestore();
+    // The photo as the new work in the session store: the photo written, no
+    // layers, a fresh record.
+    void storeNewWork(const std::shared_ptr<const gfx::Image>& image);
+    // A photo set while the launch's photo is pending replaces it.
+    void dropPendingLaunchPhoto();
+    // The window's launch without a session: the start photo decoded and
+    // sized on a worker, installed by restoreWhenRead once read. False when
+    // the bundle has none.
+    struct StartPhotoRead {
+        std::shared_ptr<const gfx::Image> photo;  // as decoded: the session's photo
+        gfx::Image installed;                     // as the editor shows it
+        std::string error;
+        bool done = false;    // main thread only, like `wanted`
+        bool wanted = false;  // restoreWhenRead was called
+    };
+    bool readStartImageInBackground();
+    void finishStartImage();
 
     std::shared_ptr<TZEffectFactory> effectFactory_;
     std::shared_ptr<MainLayer> mainLayer_;
@@ -182,6 +202,7 @@ private:
     SessionManager* session_ = nullptr;
     bool restoreInBackground_ = false;
     bool restorePending_ = false;
+    std::shared_ptr<StartPhotoRead> startPhoto_;
     // Expires with the hub: a restore posted for it finds it gone.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

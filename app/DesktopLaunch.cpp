@@ -6,15 +6,19 @@
 
 DesktopLaunch::DesktopLaunch(services::DeviceProfile profile, std::optional<std::string> launchFile)
     : profile_(std::move(profile)), launchFile_(std::move(launchFile)) {
-    // The session's photo decodes while the window and the editor are made.
+    // The session's photo and the start-up pictures decode while the window
+    // and the editor are made.
     if (!launchFile_) SessionManager::currentSession().prefetchImage();
+    prepared_ = HeadlessLaunch::prepare(profile_, HeadlessLaunch::Session::Stored);
+    prepared_->keepLoadingCover();
 }
 
 DesktopLaunch::~DesktopLaunch() = default;
 
 void DesktopLaunch::didFinishLaunching(host::Application& app) {
     std::string error;
-    launch_ = HeadlessLaunch::start(profile_, error, HeadlessLaunch::Session::Stored);
+    if (prepared_ && prepared_->build(error)) launch_ = std::move(prepared_);
+    prepared_.reset();
     if (!launch_) {
         ORV_LOG("orvanta: the editor could not be started: %s", error.c_str());
         app.quit();

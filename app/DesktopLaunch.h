@@ -33,6 +33,7 @@ public:
 private:
     services::DeviceProfile profile_;
     std::optional<std::string> launchFile_;
+    std::unique_ptr<HeadlessLaunch> prepared_;  // until the GL context is made
     std::unique_ptr<HeadlessLaunch> launch_;
     std::unique_ptr<LifecycleRoad> road_;
     // Waits for the first frame before the stored session is restored.

@@ -20,17 +20,23 @@
 
 std::unique_ptr<HeadlessLaunch> HeadlessLaunch::start(const services::DeviceProfile& profile, std::string& error,
                                                       Session session) {
+    std::unique_ptr<HeadlessLaunch> launch = prepare(profile, session);
+    if (!launch->build(error)) return nullptr;
+    return launch;
+}
+
+std::unique_ptr<HeadlessLaunch> HeadlessLaunch::prepare(const services::DeviceProfile& profile, Session session) {
     std::unique_ptr<HeadlessLaunch> launch(new HeadlessLaunch());
     if (session == Session::ReadOnly) {
         launch->readOnlySession_ = std::make_unique<SessionManager>();
         launch->readOnlySession_->setReadOnly(true);
         launch->hub_.setSession(launch->readOnlySession_.get());
     }
-    if (!launch->launch(profile, error)) return nullptr;
+    launch->configure(profile);
     return launch;
 }
 
-bool HeadlessLaunch::launch(const services::DeviceProfile& profile, std::string& error) {
+void HeadlessLaunch::configure(const services::DeviceProfile& profile) {
     device_.emplace(profile);
 
     // Director: the program's window and surface rules, the high-resolution
@@ -59,9 +65,14 @@ bool HeadlessLaunch::launch(const services::DeviceProfile& profile, std::string&
     // None of the above needs GL: the start-up pictures decode on workers
     // while the context is made.
     if (auto sample = engine::FileUtils::sharedFileUtils().fullPathForFilename(MainLayer::kSamplePictureName))
-        gfx::prefetchImageFile(*sample);
+        MainLayer::prefetchSamplePicture(*sample, hub_.resolutionSupported());
     if (DeviceConfiguration::isPhoneIdiom())
         engine::TextureCache::sharedTextureCache().prefetchImages({MainLayer::kLoadingCoverName});
+}
+
+bool HeadlessLaunch::build(std::string& error) {
+    if (built_) return true;
+    built_ = true;
     if (!gl::Context::current()) {
         context_ = gl::HeadlessContext::create(&error);
         if (!context_) {
@@ -86,9 +97,9 @@ bool HeadlessLaunch::launch(const services::DeviceProfile& profile, std::string&
     hub_.setMainScene(scene);
     hub_.setMainLayer(layer);
     scene->addChild(layer, 0, 0);
-    director.runWithScene(scene);
+    engine::Director::sharedDirector().runWithScene(scene);
     // Opened with a file: no home screen, the cover goes at the end.
-    layer->hideLoadingScreen();
+    if (!keepsCover_) layer->hideLoadingScreen();
     return true;
 }
 
@@ -106,6 +117,7 @@ HeadlessLaunch::~HeadlessLaunch() {
     engine::TextureCache::sharedTextureCache().removeAllTextures();
     engine::TextureCache::sharedTextureCache().discardPrefetchedImages();
     engine::Texture2D::releaseReservedStorage();
+    MainLayer::discardPrefetchedSamplePicture();
     gfx::discardPrefetchedImageFiles();
     gfx::Image::releaseRecycledPixels();
     hub_.setEffectFactory(nullptr);

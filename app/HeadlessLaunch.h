@@ -29,6 +29,18 @@ public:
     enum class Session { ReadOnly, Stored };
     static std::unique_ptr<HeadlessLaunch> start(const services::DeviceProfile& profile, std::string& error,
                                                  Session session = Session::ReadOnly);
+    // The launch in two steps: prepare runs the steps that need no GL (the
+    // director's sizes, the tier, the resource lookup) and starts decoding
+    // the start-up pictures on workers; build then makes the rest on the
+    // current GL context (or a headless one). The window prepares before
+    // GTK starts and builds once its GL context is made.
+    static std::unique_ptr<HeadlessLaunch> prepare(const services::DeviceProfile& profile,
+                                                   Session session = Session::ReadOnly);
+    bool build(std::string& error);
+    // On phones the start-up cover stays over the editor built until the hub
+    // takes it down with the launch's first photo (the window's launch);
+    // otherwise build takes it down.
+    void keepLoadingCover() { keepsCover_ = true; }
     ~HeadlessLaunch();
     HeadlessLaunch(const HeadlessLaunch&) = delete;
     HeadlessLaunch& operator=(const HeadlessLaunch&) = delete;
@@ -42,11 +54,13 @@ public:
 
 private:
     HeadlessLaunch() = default;
-    bool launch(const services::DeviceProfile& profile, std::string& error);
+    void configure(const services::DeviceProfile& profile);
 
     std::unique_ptr<gl::HeadlessContext> context_;
     std::optional<services::DeviceProfile::Scoped> device_;
     std::unique_ptr<SessionManager> readOnlySession_;
     AppDelegate hub_;
     AppDelegate* previousHub_ = nullptr;
+    bool built_ = false;
+    bool keepsCover_ = false;
 };

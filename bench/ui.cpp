@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "app/DesktopLaunch.h"
@@ -225,8 +226,9 @@ int runFirstFrame(bool program) {
     if (!profile) return 2;
     services::DeviceProfile::setCurrent(*profile);
     FirstFrame bare;
-    DesktopLaunch launch(*profile, std::nullopt);
-    MarkedLaunch marked(program ? static_cast<host::ApplicationDelegate&>(launch) : bare);
+    std::optional<DesktopLaunch> launch;
+    if (program) launch.emplace(*profile, std::nullopt);
+    MarkedLaunch marked(program ? static_cast<host::ApplicationDelegate&>(*launch) : bare);
     host::ApplicationDelegate* delegate = &marked;
     host::Application::Options options;
     options.applicationId = "org.orvanta.BenchFirstFrame";

@@ -1,6 +1,7 @@
 #include "editor/MainLayer.h"
 
 #include <algorithm>
+#include <future>
 
 #include "editor/CanvasHub.h"
 #include "editor/DeviceConfiguration.h"
@@ -9,6 +10,7 @@
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/TextureCache.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/WorkerPool.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/graphics/ImageResize.h"
 #include "platform/services/DeviceProfile.h"
@@ -144,6 +146,60 @@ void MainLayer::setStartImage() {
     loadSamplePicture(kSamplePictureName);
 }
 
+namespace {
+
+// A sample picture as decoded (its orientation and shown size) and sized
+// for the canvas.
+struct SamplePicture {
+    gfx::Image resized;
+    int orientation = gfx::OrientationUp;
+    Size shown;
+    std::string error;  // set when it did not decode
+};
+
+double sampleEdge(int32_t tier) { return tier == 1 ? 2048 : tier == 2 ? 3072 : 1024; }
+
+SamplePicture readSamplePicture(const std::string& path, double edge) {
+    SamplePicture picture;
+    gfx::DecodeResult decoded = gfx::decodeImageFile(path);
+    if (!decoded) {
+        picture.error = decoded.error;
+        return picture;
+    }
+    picture.orientation = decoded.image->orientation();
+    picture.shown = decoded.image->orientedPixelSize();
+    picture.resized = gfx::resizeImageToFit(*decoded.image, {edge, edge}, gfx::Quality::High);
+    return picture;
+}
+
+struct SamplePrefetch {
+    std::string path;
+    double edge = 0;
+    std::future<SamplePicture> picture;
+};
+
+SamplePrefetch& samplePrefetch() {
+    static SamplePrefetch prefetch;
+    return prefetch;
+}
+
+} // namespace
+
+void MainLayer::prefetchSamplePicture(const std::string& path, int32_t tier) {
+    SamplePrefetch& p = samplePrefetch();
+    const double edge = sampleEdge(tier);
+    if (p.picture.valid() && p.path == path && p.edge == edge) return;
+    discardPrefetchedSamplePicture();
+    p.path = path;
+    p.edge = edge;
+    p.picture = foundation::WorkerPool::shared().submit([path, edge] { return readSamplePicture(path, edge); });
+}
+
+void MainLayer::discardPrefetchedSamplePicture() {
+    SamplePrefetch& p = samplePrefetch();
+    if (p.picture.valid()) p.picture.get();
+}
+
 void MainLayer::loadSamplePicture(const std::string& fileName) {
     removeMainImage();
     CanvasHub* hub = CanvasHub::current();
@@ -154,20 +210,21 @@ void MainLayer::loadSamplePicture(const std::string& fileName) {
         ORV_LOG("MainLayer::loadSamplePicture: %s not found", fileName.c_str());
         return;
     }
-    gfx::DecodeResult decoded = gfx::decodeImageFile(*path);
-    if (!decoded) {
-        ORV_LOG("MainLayer::loadSamplePicture: %s: %s", fileName.c_str(), decoded.error.c_str());
+    const double edge = sampleEdge(hub ? hub->resolutionSupported() : 1);
+    SamplePrefetch& prefetch = samplePrefetch();
+    const SamplePicture picture = prefetch.picture.valid() && prefetch.path == *path && prefetch.edge == edge
+                                      ? prefetch.picture.get()
+                                      : readSamplePicture(*path, edge);
+    if (picture.resized.empty()) {
+        ORV_LOG("MainLayer::loadSamplePicture: %s: %s", fileName.c_str(), picture.error.c_str());
         return;
     }
-    const gfx::Image& image = *decoded.image;
-    const Size shown = image.orientedPixelSize();
-    int o = image.orientation();
+    const Size shown = picture.shown;
+    int o = picture.orientation;
     if ((o == gfx::OrientationLeft || o == gfx::OrientationRight) && shown.width > shown.height) o = 0;
     else if ((o == gfx::OrientationUp || o == gfx::OrientationDown) && shown.height > shown.width) o = 3;
 
-    const int32_t tier = hub ? hub->resolutionSupported() : 1;
-    const double edge = tier == 1 ? 2048 : tier == 2 ? 3072 : 1024;
-    gfx::Image resized = gfx::resizeImageToFit(image, {edge, edge}, gfx::Quality::High);
+    const gfx::Image& resized = picture.resized;
     const double w = resized.width(), h = resized.height();
     const Size view = hubViewSize();
     const float s = (o == 2 || o == 3) ? static_cast<float>(std::min(view.width / h, view.height / w))

@@ -78,6 +78,12 @@ public:
     void removeMainImage();
     void setStartImage();
     void loadSamplePicture(const std::string& fileName);
+    // Decodes a sample picture and sizes it for the resolution tier on a
+    // worker; the next loadSamplePicture of that file at that tier takes the
+    // result. The launch starts it before the GL context is made.
+    static void prefetchSamplePicture(const std::string& path, int32_t tier);
+    // Drops a prefetched sample picture nobody took (waiting for it).
+    static void discardPrefetchedSamplePicture();
     void updateViewScale();
 
     // Slots (tags 1000-1009)

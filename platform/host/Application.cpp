@@ -317,6 +317,8 @@ void Application::Impl::deliverFiles() {
     if (!launched || pendingFiles.empty() || !delegate) return;
     std::vector<std::string> files;
     files.swap(pendingFiles);
+    // Another instance's files arrive outside the area's render.
+    if (context) context->ensureCurrent();
     delegate->openFiles(files);
 }
 

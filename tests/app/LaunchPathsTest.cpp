@@ -204,6 +204,59 @@ TEST_F(LaunchPathsTest, WindowLaunchRestoresTheSessionOnceItsPhotoIsRead) {
     EXPECT_EQ(photoGreen(), 77);
 }
 
+TEST_F(LaunchPathsTest, WindowFirstLaunchInstallsTheStartPhotoOnceRead) {
+    auto waitWhilePending = [&] {
+        for (int i = 0; i < 10000 && app_->restorePending(); ++i) {
+            loop_->runPending();
+            usleep(1000);
+        }
+    };
+    // Read and sized on a worker; the editor keeps what it shows, and no save
+    // stores anything, until restoreWhenRead brings the photo in.
+    auto freshHome = [&] {
+        endLaunch();
+        for (const auto& entry : std::filesystem::directory_iterator(home_.path()))
+            std::filesystem::remove_all(entry.path());
+    };
+    freshHome();
+    ASSERT_TRUE(launch(std::nullopt, "1.0", true));
+    const TZImagePtr before = canvas_->mainImage();
+    auto covered = [&] { return canvas_->getChildByTag(MainLayer::kLoadingCoverTag) != nullptr; };
+    EXPECT_TRUE(app_->restorePending());
+    loop_->runUntilIdle();
+    EXPECT_EQ(canvas_->mainImage(), before);
+    EXPECT_TRUE(covered());
+    app_->updateSessionState();
+    EXPECT_FALSE(SessionManager::currentSession().image());
+    app_->restoreWhenRead();
+    waitWhilePending();
+    EXPECT_FALSE(app_->restorePending());
+    EXPECT_NE(canvas_->mainImage(), before);
+    EXPECT_FALSE(covered());
+    EXPECT_EQ(canvas_->mainImage()->outputSize(), (Size{2048, 1536}));
+    EXPECT_EQ(slotEffects(), kNoEffects);
+    // The session keeps the photo as decoded, not as sized for the editor.
+    ASSERT_TRUE(SessionManager::currentSession().image());
+    EXPECT_EQ(SessionManager::currentSession().image()->width(), 40);
+    EXPECT_EQ(photoGreen(), 200);
+
+    // A file opened while the start photo is read wins.
+    freshHome();
+    ASSERT_TRUE(launch(std::nullopt, "1.0", true));
+    EXPECT_TRUE(covered());
+    EXPECT_TRUE(app_->handleURL(pictureFile("opened.png", 77)));
+    EXPECT_FALSE(app_->restorePending());
+    EXPECT_FALSE(covered());
+    app_->restoreWhenRead();
+    SessionManager::currentSession().waitForWrites();
+    for (int i = 0; i < 50; ++i) {
+        loop_->runPending();
+        usleep(1000);
+    }
+    EXPECT_EQ(photoGreen(), 77);
+    EXPECT_EQ(canvas_->mainImage()->outputSize(), (Size{1536, 2048}));
+}
+
 TEST_F(LaunchPathsTest, OpenedLaterAPictureReplacesTheWorkAndABadFileChangesNothing) {
     ASSERT_TRUE(launch(std::nullopt));
     editAndSave();

@@ -46,6 +46,24 @@ TEST_F(CanvasHubTest, AHubOfTheEditorsOwnServesTheCanvas) {
     EXPECT_FALSE(canvas_->startupOverlayShown());
 }
 
+TEST_F(CanvasHubTest, APrefetchedSamplePictureServesOnlyItsTier) {
+    const std::optional<std::string> path =
+        engine::FileUtils::sharedFileUtils().fullPathForFilename(MainLayer::kSamplePictureName);
+    ASSERT_TRUE(path);
+    EditorOnlyHub hub;
+    CanvasHub::setCurrent(&hub);
+    MainLayer::prefetchSamplePicture(*path, hub.resolutionSupported());
+    canvas_->setStartImage();
+    EXPECT_EQ(canvas_->mainImage()->outputSize(), (Size{1024, 683}));
+
+    // Sized for tier 0, it does not serve tier 1.
+    MainLayer::prefetchSamplePicture(*path, 0);
+    CanvasHub::setCurrent(nullptr);
+    canvas_->setStartImage();
+    EXPECT_EQ(canvas_->mainImage()->outputSize(), (Size{2048, 1365}));
+    MainLayer::discardPrefetchedSamplePicture();
+}
+
 TEST_F(CanvasHubTest, WithoutAHubTheCanvasUsesItsDefaults) {
     std::optional<EditorOnlyHub> hub(std::in_place);
     CanvasHub::setCurrent(&*hub);

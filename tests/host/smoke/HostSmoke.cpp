@@ -1,6 +1,9 @@
 // The window host with a small scene and one UI view, for the smoke test:
 // prints what reaches the scene and the view, and when it ends.
 #include <cstdio>
+#include <cstdlib>
+
+#include <gtk/gtk.h>
 
 #include "platform/engine/Director.h"
 #include "platform/engine/LayerColor.h"
@@ -98,6 +101,7 @@ public:
     int frames = 0;
 
     void didFinishLaunching(host::Application& app) override {
+        launchContext_ = gdk_gl_context_get_current();
         auto& d = engine::Director::sharedDirector();
         Size pts = app.screenPoints();
         d.setContentScaleFactor(2);
@@ -133,10 +137,13 @@ public:
         });
         keep_ = {root, sheet};
     }
+    // Files open in the context the scene was made in, whoever sent them.
     void openFiles(const std::vector<std::string>& files) override {
-        for (auto& f : files) std::printf("opened %s\n", f.c_str());
+        const bool ours = gdk_gl_context_get_current() == launchContext_;
+        for (auto& f : files) std::printf("opened %s%s\n", f.c_str(), ours ? "" : " outside the scene's GL context");
         std::fflush(stdout);
     }
+    GdkGLContext* launchContext_ = nullptr;
     void willTerminate() override {
         keep_.clear();
         std::printf("terminated cleanly\n");
@@ -156,7 +163,8 @@ int main(int argc, char** argv) {
     Delegate delegate;
     host::Application::Options options;
     options.applicationId = "org.orvanta.HostSmoke";
-    options.unique = false;
+    // One instance per session bus when asked: files go to the running one.
+    options.unique = std::getenv("ORVANTA_SMOKE_UNIQUE") != nullptr;
     options.title = "Orvanta smoke";
     host::Application app(*profile, &delegate, options);
     std::vector<char*> args{argv[0]};

@@ -79,4 +79,26 @@ kill -0 "$pid" 2>/dev/null && fail "SIGTERM did not end the process"
 wait "$pid"; rc=$?
 [ "$rc" -eq 0 ] || fail "exit status $rc after SIGTERM"
 grep -q "^terminated cleanly" "$out/$log.txt" || fail "no clean end after SIGTERM"
+# Open With on a running instance: on a session bus of its own, a second
+# instance hands its file to the first and ends.
+if command -v dbus-run-session >/dev/null; then
+  export ORVANTA_SMOKE_UNIQUE=1
+  dbus-run-session -- bash -c '
+    bin=$1; out=$2; picture=$3
+    : >"$out/unique.txt"
+    "$bin" >"$out/unique.txt" 2>"$out/unique-err.txt" &
+    pid=$!
+    ok=0
+    for _ in $(seq 300); do grep -q "^frames drawn" "$out/unique.txt" && ok=1 && break; sleep 0.1; done
+    [ $ok -eq 1 ] || { echo "host smoke: no frames (unique)"; kill $pid; exit 1; }
+    "$bin" "$picture" >"$out/unique-second.txt" 2>&1 || { echo "host smoke: the second instance failed"; kill $pid; exit 1; }
+    ok=0
+    for _ in $(seq 50); do grep -q "^opened $picture\$" "$out/unique.txt" && ok=1 && break; sleep 0.1; done
+    kill -TERM $pid; wait $pid; rc=$?
+    [ $ok -eq 1 ] || { echo "host smoke: the running instance did not open the file"; cat "$out/unique.txt"; exit 1; }
+    [ $rc -eq 0 ] || { echo "host smoke: exit status $rc (unique)"; exit 1; }
+  ' _ "$bin" "$out" "$picture" 2>&1 | grep -v "^dbus-daemon" || true
+  grep -q "^opened $picture\$" "$out/unique.txt" || fail "Open With on the running instance did not reach it in its GL context"
+  grep -c "^frames drawn" "$out/unique-second.txt" | grep -qx 0 || fail "the second instance opened a window of its own"
+fi
 echo "host smoke: ok"
