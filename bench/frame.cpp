@@ -103,8 +103,8 @@ void editorFrame(benchmark::State& state, Mode mode) {
     }
     const engine::AdditiveLayerCache::Stats kept = canvas.effectCache().lastStats();
     state.SetLabel(std::to_string(director.drawCallsLastFrame()) + " draws, " + std::to_string(ids.size()) +
-                   " flares (" + std::to_string(kept.retained) + " retained, " + std::to_string(kept.drawn) +
-                   " drawn), " + std::to_string(elements) + " elements, " + std::to_string(int(px.width)) + " x " +
+                   " flares (" + std::to_string(kept.based) + " in the base picture, " +
+                   std::to_string(kept.retained) + " retained, " + std::to_string(kept.drawn) + " drawn), " + std::to_string(elements) + " elements, " + std::to_string(int(px.width)) + " x " +
                    std::to_string(int(px.height)) + " pixels");
 }
 void BM_EditorFrame(benchmark::State& state) { editorFrame(state, Mode::Still); }

@@ -53,11 +53,27 @@ Size MainLayer::photoSize() const {
     return {};
 }
 
+// The canvas: during the editor's frames its children are drawn through the
+// retained drawing; the final render visits it plainly.
+class MainLayer::CanvasLayer : public engine::Layer {
+public:
+    explicit CanvasLayer(MainLayer& main) : main_(main) {}
+    void visitChild(engine::Node& child) override {
+        if (main_.framing_ && main_.effectCache_.enabled())
+            main_.effectCache_.visitMember(&child, [&child] { child.visit(); });
+        else
+            child.visit();
+    }
+
+private:
+    MainLayer& main_;  // holds this layer
+};
+
 bool MainLayer::init() {
     const Size win = winSize();
     const Point centre{win.width / 2, win.height / 2};
 
-    canvasLayer_ = engine::Layer::create();
+    canvasLayer_ = std::make_shared<CanvasLayer>(*this);
     canvasLayer_->setContentSize(win);
     canvasLayer_->setAnchorPoint({0.5, 0.5});
     canvasLayer_->setIgnoreAnchorPointForPosition(false);
@@ -430,7 +446,9 @@ void MainLayer::updateViewiPad(int64_t orientation) {
 
 void MainLayer::visit() {
     effectCache_.beginTraversal();
+    framing_ = true;
     engine::Layer::visit();
+    framing_ = false;
 }
 
 int MainLayer::getCurrentDeviceOrientation() const {

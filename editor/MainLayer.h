@@ -169,8 +169,10 @@ public:
     engine::AdditiveLayerCache* effectLayerCache() override {
         return effectCache_.enabled() ? &effectCache_ : nullptr;
     }
-    // Effect layers that only add light and did not change since the last
-    // frame are drawn from one retained texture (on unless turned off).
+    // The canvas's drawing is retained between the editor's frames: effect
+    // layers that only add light and did not change since the last frame are
+    // drawn from one retained texture, and the photo with the layers over it
+    // that did not change from one picture (on unless turned off).
     void setRetainsEffectLayers(bool on) { effectCache_.setEnabled(on); }
     const engine::AdditiveLayerCache& effectCache() const { return effectCache_; }
     void visit() override;
@@ -259,7 +261,9 @@ private:
     void placePicture(const TZImagePtr& photo);
     MainLayerToolbar* toolbar() const { return interfaceLayer_; }
 
+    class CanvasLayer;
     engine::AdditiveLayerCache effectCache_;
+    bool framing_ = false;  // inside the editor's frame traversal
     EffectSlots slots_{*this};
     CanvasMessages messages_{*this};
     CanvasGestures gestures_{*this};

@@ -182,6 +182,7 @@ void Director::drawScene() {
     cache.flushPendingDraws();
     glClearColor(clear_[0], clear_[1], clear_[2], clear_[3]);
     glClear(GL_COLOR_BUFFER_BIT);
+    cache.noteCleared({clear_[0], clear_[1], clear_[2], clear_[3]});
     modelViewStack().reset();
     uint64_t before = cache.drawCount();
     if (runningScene_) runningScene_->visit();

@@ -326,16 +326,18 @@ void Node::visit() {
     for (; i < children_.size(); ++i) {
         if (children_[i]->zOrder_ >= 0) break;
         auto c = children_[i];
-        c->visit();
+        visitChild(*c);
     }
     draw();
     for (; i < children_.size(); ++i) {
         auto c = children_[i];
-        c->visit();
+        visitChild(*c);
     }
     mv.pop();
     if (--g_visitDepth == 0) gl::StateCache::shared().flushPendingDraws();
 }
+
+void Node::visitChild(Node& child) { child.visit(); }
 
 // Transforms
 

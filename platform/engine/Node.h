@@ -126,6 +126,8 @@ public:
     // model-view matrix, draws children with z < 0, then draw(), then the
     // rest; invisible nodes are skipped. Overrides may call Node::visit().
     virtual void visit();
+    // How visit() visits each child: child.visit().
+    virtual void visitChild(Node& child);
     // Draws the node itself, in its own space; nothing for a plain node.
     virtual void draw() {}
     // Multiplies nodeToParentTransform onto the model-view matrix.

@@ -44,6 +44,7 @@ void StateCache::runPending() {
 
 void StateCache::invalidate() {
     flushPendingDraws();
+    clearKnown_ = false;
     state_.programKnown = false;
     state_.blend = -1;
     state_.blendFuncKnown = false;
@@ -319,7 +320,22 @@ void StateCache::setFramebufferTexture(GLuint fbo, GLuint texture) {
     else framebufferTextures_.erase(fbo);
 }
 
+void StateCache::noteCleared(const std::array<float, 4>& rgba) {
+    touchFramebuffer();
+    clearKnown_ = state_.scissor == 0;
+    clearedFramebuffer_ = state_.framebuffer;
+    clearWrites_ = writes_;
+    clearColour_ = rgba;
+}
+
+bool StateCache::untouchedSinceClear(std::array<float, 4>& rgba) const {
+    if (!clearKnown_ || clearedFramebuffer_ != state_.framebuffer || clearWrites_ != writes_) return false;
+    rgba = clearColour_;
+    return true;
+}
+
 void StateCache::touchFramebuffer() {
+    ++writes_;
     if (!state_.framebuffer) return;
     if (auto it = framebufferTextures_.find(state_.framebuffer); it != framebufferTextures_.end()) touchTexture(it->second);
 }

@@ -170,6 +170,12 @@ public:
     void setFramebufferTexture(GLuint fbo, GLuint texture);
     // Touches the texture of the bound framebuffer (after a clear).
     void touchFramebuffer();
+    // Call after clearing all of the bound framebuffer's colour (no scissor)
+    // to `rgba`; touches it as well.
+    void noteCleared(const std::array<float, 4>& rgba);
+    // Whether the bound framebuffer holds only the colour of its last noted
+    // clear: nothing was drawn or cleared anywhere since. Its colour in `rgba`.
+    bool untouchedSinceClear(std::array<float, 4>& rgba) const;
 
     // A program's generation changes when it is linked and when it is
     // deleted, so that a name GL hands out again is told apart.
@@ -230,6 +236,12 @@ private:
     void* heldContext_ = nullptr;
     DrawSink* sink_ = nullptr;
     DrawObserver* observer_ = nullptr;
+
+    uint64_t writes_ = 0;  // draws issued and framebuffers touched
+    bool clearKnown_ = false;
+    GLuint clearedFramebuffer_ = 0;
+    uint64_t clearWrites_ = 0;
+    std::array<float, 4> clearColour_{};
 
     std::unordered_map<GLuint, std::vector<UniformValue>> uniforms_;
     std::unordered_map<GLuint, uint64_t> generations_;  // of textures

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "platform/engine/Director.h"
 #include "platform/gl/Framebuffer.h"
 #include "tests/editor/CanvasTestSupport.h"
 
@@ -48,6 +49,7 @@ protected:
                                                 std::vector<engine::AdditiveLayerCache::Stats>* stats = nullptr) {
         useDevice(testsupport::makeProfile("iPhone10,4", services::DeviceIdiom::Phone, 160, 240, 2), 2.0f);
         canvas_->setRetainsEffectLayers(retain);
+        engine::Director::sharedDirector().setClearColor(0, 0, 0, 1);
         canvas_->hideLoadingScreen();
         canvas_->hideStartupOverlay();
         gfx::Image photo = solidImage(150, 100, 90, 60, 40, 255);
@@ -58,6 +60,7 @@ protected:
             frames.push_back(frame());
             if (stats) stats->push_back(canvas_->effectCache().lastStats());
         }
+        engine::Director::sharedDirector().setClearColor(0, 0, 0, 1);
         return frames;
     }
 };
@@ -105,6 +108,8 @@ TEST_F(RetainedLayersTest, FramesEqualDirectDrawingThroughEveryChange) {
         {"zoom", [this] { canvas_->canvasLayer()->setScale(1.5f); }},
         {"zoomed, still", nothing},
         {"zoomed, retained", nothing},
+        {"another clear colour", [] { engine::Director::sharedDirector().setClearColor(0.2f, 0.1f, 0.3f, 1); }},
+        {"another clear colour, still", nothing},
     };
     std::vector<engine::AdditiveLayerCache::Stats> stats;
     const auto retained = run(steps, true, &stats);
@@ -114,17 +119,34 @@ TEST_F(RetainedLayersTest, FramesEqualDirectDrawingThroughEveryChange) {
     // The layers show.
     for (size_t i = 1; i < steps.size(); ++i) EXPECT_FALSE(direct[i] == direct[0]) << steps[i].what;
 
-    // The retained texture is used where nothing changed.
-    EXPECT_EQ(stats[3].retained, 3);
+    // A still frame is the base picture alone: the photo and the three layers.
+    EXPECT_EQ(stats[3].based, 4);
     EXPECT_EQ(stats[3].drawn, 0);
-    EXPECT_EQ(stats[5].retained, 2);  // the dragged one drawn directly
+    EXPECT_EQ(stats[3].retained, 0);
+    EXPECT_FALSE(stats[3].rebased);
+    // While one layer is dragged: the photo and the layer behind it from the
+    // base, the dragged one drawn, the one in front from the retained sum.
+    EXPECT_EQ(stats[5].based, 2);
     EXPECT_EQ(stats[5].drawn, 1);
-    EXPECT_EQ(stats[7].retained, 3);
-    EXPECT_EQ(stats[9].retained, 2);
-    // Behind the layer that paints over, nothing is retained; after it, all are.
-    EXPECT_EQ(stats[14].retained, 0);
-    EXPECT_EQ(stats[17].retained, 3);
-    EXPECT_EQ(stats[17].drawn, 1);
+    EXPECT_EQ(stats[5].retained, 1);
+    EXPECT_FALSE(stats[5].rebased);
+    EXPECT_EQ(stats[7].based, 4);
+    EXPECT_EQ(stats[9].based, 3);
+    // A layer that paints over joins the base like any other once still.
+    EXPECT_EQ(stats[14].based, 5);
+    EXPECT_EQ(stats[14].drawn, 0);
+    EXPECT_EQ(stats[17].based, 5);
+    // Dragged in front of it: all behind from the base.
+    EXPECT_EQ(stats[19].based, 3);
+    EXPECT_EQ(stats[19].drawn, 1);
+    EXPECT_EQ(stats[19].retained, 1);
+    // Dragged behind it: the layers in front are drawn in their order.
+    EXPECT_EQ(stats[23].based, 2);
+    EXPECT_EQ(stats[23].drawn, 3);
+    EXPECT_EQ(stats[23].retained, 0);
+    // A new clear colour shows through: the base is drawn anew.
+    EXPECT_TRUE(stats[32].rebased);
+    EXPECT_EQ(stats[33].based, 4);
 }
 
 TEST_F(RetainedLayersTest, TheFinalRenderIsUnchangedByRetention) {
