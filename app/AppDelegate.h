@@ -103,6 +103,9 @@ public:
     static constexpr const char* kSessionTextureOpacityKey = "SessionLensTextureOpacityKey";
     static constexpr const char* kSessionTextureFlipXKey = "SessionLensTextureFlipXKey";
     static constexpr const char* kSessionTextureFlipYKey = "SessionLensTextureFlipYKey";
+    // The stored layers' stacking order kept with the session: the slots
+    // they are restored into, bottom to top.
+    static constexpr const char* kSessionLayerOrderKey = "SessionEffectLayerOrderKey";
     // The launch's photo without a file: the restored session, else the
     // start photo.
     bool showLaunchPhoto();
