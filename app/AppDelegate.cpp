@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "app/UIDeviceHardware.h"
 #include "editor/DeviceConfiguration.h"
@@ -155,6 +158,46 @@ void restoreLensTexture(MainLayer& layer) {
     layer.updateTextureLayer(record);
 }
 
+// The stored layers' drawing order as the slots they are restored into
+// (1000 on, in stored order), bottom to top; nothing without layers.
+void saveLayerOrder(const SessionManager& s, const SessionManager::EffectLayers& stored) {
+    if (s.readOnly()) return;
+    foundation::UserDefaults& d = foundation::UserDefaults::standardUserDefaults();
+    std::vector<std::pair<const engine::Node*, int>> stack;
+    for (size_t i = 0; i < stored.size() && i < size_t(MainLayer::kSlotCount); ++i)
+        if (stored[i]) stack.emplace_back(stored[i].get(), MainLayer::kFirstSlot + static_cast<int>(i));
+    if (stack.empty() || stack.size() != stored.size()) {
+        d.removeObjectForKey(AppDelegate::kSessionLayerOrderKey);
+        return;
+    }
+    std::sort(stack.begin(), stack.end(), [](const auto& a, const auto& b) {
+        if (a.first->zOrder() != b.first->zOrder()) return a.first->zOrder() < b.first->zOrder();
+        return a.first->orderOfArrival() < b.first->orderOfArrival();
+    });
+    foundation::PlistValue::Array order;
+    for (const auto& entry : stack) order.emplace_back(entry.second);
+    d.setObject(order, AppDelegate::kSessionLayerOrderKey);
+}
+
+// The stored order over the `restored` slots from 1000, as the layer panel
+// brings each to the front; a value that does not fit them changes nothing.
+void restoreLayerOrder(MainLayer& layer, size_t restored) {
+    const std::optional<foundation::PlistValue::Array> order =
+        foundation::UserDefaults::standardUserDefaults().arrayForKey(AppDelegate::kSessionLayerOrderKey);
+    if (!order || order->empty() || order->size() != restored) return;
+    std::vector<int> slots;
+    std::vector<bool> seen(restored, false);
+    for (const foundation::PlistValue& value : *order) {
+        const int64_t* slot = value.integerValue();
+        if (!slot || *slot < MainLayer::kFirstSlot || *slot >= MainLayer::kFirstSlot + int64_t(restored)) return;
+        const size_t index = size_t(*slot - MainLayer::kFirstSlot);
+        if (seen[index]) return;
+        seen[index] = true;
+        slots.push_back(static_cast<int>(*slot));
+    }
+    for (int slot : slots) layer.bringToFront(slot);
+}
+
 } // namespace
 
 void AppDelegate::updateSessionState() {
@@ -163,9 +206,11 @@ void AppDelegate::updateSessionState() {
     if (!photo || restorePending_) return;
     SessionManager& s = session();
     if (photo->ip()) s.setImageProperties(photo->ip());
-    s.setEffectLayers(layer->getEffectLayersData());
+    SessionManager::EffectLayers layers = layer->getEffectLayersData();
+    s.setEffectLayers(layers);
     s.save();
     saveLensTexture(s, layer);
+    saveLayerOrder(s, layers);
 }
 
 void AppDelegate::setMainImage(gfx::Image image) {
@@ -196,6 +241,7 @@ void AppDelegate::storeNewWork(const std::shared_ptr<const gfx::Image>& image) {
     s.setImageProperties(std::make_shared<TZImageProperties>());
     s.save();
     saveLensTexture(s, nullptr);
+    saveLayerOrder(s, {});
     // The work belongs to no document now (once the document library exists).
 }
 
@@ -205,7 +251,10 @@ bool AppDelegate::restoreSession() {
     restoreMainImage(*s.image());
     MainLayer* layer = mainLayer_.get();
     if (!layer) return true;
-    if (s.effectLayers() && !s.effectLayers()->empty()) layer->restoreEffectLayers(*s.effectLayers());
+    if (s.effectLayers() && !s.effectLayers()->empty()) {
+        layer->restoreEffectLayers(*s.effectLayers());
+        restoreLayerOrder(*layer, s.effectLayers()->size());
+    }
     const std::shared_ptr<TZImageProperties>& stored = s.imageProperties();
     layer->restoreLensFilter(stored ? static_cast<int>(std::clamp<int64_t>(stored->lensFilterTypeID, 0, INT32_MAX)) : 0);
     // The photo as it was left: the user's adjustments over the preset's.

@@ -88,19 +88,24 @@ public:
     void setSession(SessionManager* session) { session_ = session; }
 
     // Editor state: the photo's record and the slots' layers into the
-    // session archives (nothing without a photo in the editor).
+    // session archives, their stacking order beside them (nothing without a
+    // photo in the editor).
     void updateSessionState() override;
     // Makes the photo the new work: the session photo, a fresh record and no
     // layers, then installs it.
     virtual void setMainImage(gfx::Image image);
-    // The session's photo, layers (slots from 1000, the last current) and
-    // colour filter into the editor; false when the session has no photo.
+    // The session's photo, layers (slots from 1000, the last current,
+    // stacked as stored) and colour filter into the editor; false when the
+    // session has no photo.
     bool restoreSession();
     // The lens texture kept with the session: id, opacity and mirroring.
     static constexpr const char* kSessionTextureKey = "SessionLensTextureKey";
     static constexpr const char* kSessionTextureOpacityKey = "SessionLensTextureOpacityKey";
     static constexpr const char* kSessionTextureFlipXKey = "SessionLensTextureFlipXKey";
     static constexpr const char* kSessionTextureFlipYKey = "SessionLensTextureFlipYKey";
+    // The stored layers' stacking order kept with the session: the slots
+    // they are restored into, bottom to top.
+    static constexpr const char* kSessionLayerOrderKey = "SessionEffectLayerOrderKey";
     // The launch's photo without a file: the restored session, else the
     // start photo.
     bool showLaunchPhoto();

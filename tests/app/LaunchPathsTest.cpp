@@ -2,6 +2,7 @@
 // start photo) across launches, and the lifecycle road's saves.
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -103,6 +104,20 @@ protected:
             ids.push_back(int(canvas_->effectLayer(slot)->elementProperties()->effectID));
         return ids;
     }
+    // The slots' effects other than 0, bottom to top as the canvas draws them.
+    std::vector<int> stackedEffects() const {
+        std::vector<TZEffectLayerPtr> stack;
+        for (const engine::NodePtr& child : canvas_->canvasLayer()->children())
+            if (child->tag() >= 1000 && child->tag() < 1010)
+                if (auto layer = std::dynamic_pointer_cast<TZEffectLayer>(child)) stack.push_back(layer);
+        std::sort(stack.begin(), stack.end(), [](const TZEffectLayerPtr& a, const TZEffectLayerPtr& b) {
+            return a->zOrder() != b->zOrder() ? a->zOrder() < b->zOrder() : a->orderOfArrival() < b->orderOfArrival();
+        });
+        std::vector<int> ids;
+        for (const TZEffectLayerPtr& layer : stack)
+            if (const int id = int(layer->elementProperties()->effectID)) ids.push_back(id);
+        return ids;
+    }
     std::string pictureFile(const std::string& name, uint8_t green) {
         std::string path = files_.file(name);
         writePNG(path, solidImage(30, 40, 0, green, 0, 255));
@@ -180,10 +195,16 @@ TEST_F(LaunchPathsTest, WindowLaunchRestoresTheSessionOnceItsPhotoIsRead) {
     canvas_->replaceEffect(1002, 6003);
     ASSERT_TRUE(launch(std::nullopt, "1.0", true));
     EXPECT_TRUE(app_->restorePending());
+    auto storedOrder = [] {
+        return foundation::UserDefaults::standardUserDefaults().arrayForKey(AppDelegate::kSessionLayerOrderKey);
+    };
     const auto before = storedLayers();
+    const auto orderBefore = storedOrder();
+    ASSERT_TRUE(orderBefore);
     app_->updateSessionState();
     SessionManager::currentSession().waitForWrites();
     EXPECT_EQ(storedLayers(), before);
+    EXPECT_EQ(storedOrder(), orderBefore);
     app_->restoreWhenRead();
     for (int i = 0; i < 10000 && app_->restorePending(); ++i) {
         loop_->runPending();
@@ -299,6 +320,57 @@ TEST_F(LaunchPathsTest, ClosingResignsGoesToTheBackgroundAndTerminatesSavingEach
     window.focusGained();
     EXPECT_EQ(app_->events, (std::vector<std::string>{"resign", "save", "background", "save", "active"}));
     EXPECT_TRUE(engine::Director::sharedDirector().isAnimating());
+}
+
+TEST_F(LaunchPathsTest, TheStackingOrderComesBackWithTheSessionAndABadOneLeavesTheDefault) {
+    using Array = foundation::PlistValue::Array;
+    // Placed in slots 1001, 1003 and 1004, restored into 1000-1002.
+    const std::vector<int> placed{6003, 6005, 6007};
+    struct Case {
+        const char* name;
+        std::optional<foundation::PlistValue> stored;  // over what the quit wrote; None removes it
+        std::vector<int> stack;
+    };
+    const Case cases[] = {
+        {"as left", std::nullopt, {6005, 6007, 6003}},
+        {"another order", Array{1002, 1000, 1001}, {6007, 6003, 6005}},
+        {"missing", foundation::PlistValue(), placed},
+        {"not a list", foundation::PlistValue(1001), placed},
+        {"too short", Array{1001, 1002}, placed},
+        {"too long", Array{1001, 1002, 1000, 1003}, placed},
+        {"out of range", Array{1001, 1002, 1003}, placed},
+        {"below range", Array{999, 1001, 1002}, placed},
+        {"duplicate", Array{1001, 1001, 1000}, placed},
+        {"not integers", Array{"1001", 1002.0, 1000}, placed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(launch(std::nullopt));
+        ASSERT_TRUE(app_->handleURL(pictureFile("photo.png", 90)));
+        canvas_->replaceEffect(1001, 6003, false);
+        canvas_->replaceEffect(1003, 6005, false);
+        canvas_->replaceEffect(1004, 6007, false);
+        canvas_->bringToFront(1001);
+        ASSERT_EQ(stackedEffects(), (std::vector<int>{6005, 6007, 6003}));
+        LifecycleRoad(*app_).closing();
+        foundation::UserDefaults& d = foundation::UserDefaults::standardUserDefaults();
+        if (c.stored && c.stored->isNone()) d.removeObjectForKey(AppDelegate::kSessionLayerOrderKey);
+        else if (c.stored) d.setObject(*c.stored, AppDelegate::kSessionLayerOrderKey);
+        endLaunch();
+
+        foundation::Log::Capture quiet;
+        ASSERT_TRUE(launch(std::nullopt));
+        std::vector<int> restored = kNoEffects;
+        std::copy(placed.begin(), placed.end(), restored.begin());
+        EXPECT_EQ(slotEffects(), restored);
+        EXPECT_EQ(stackedEffects(), c.stack);
+        if (!c.stored) {
+            std::vector<int> z;
+            for (int slot = 1000; slot < 1010; ++slot) z.push_back(canvas_->effectLayer(slot)->zOrder());
+            std::sort(z.begin(), z.end());
+            EXPECT_EQ(z, (std::vector<int>{100, 101, 102, 103, 104, 105, 106, 107, 108, 109}));
+        }
+    }
 }
 
 } // namespace

@@ -5,8 +5,9 @@
 # end for theirs), drag each aside so that they overlap, quit; the exported
 # session stacks them in the order they were placed. Launched again on that
 # session: select the first slot in the layer panel and bring it to the
-# front; the window shows it over the other two where they overlap. The
-# pixels are checked against exports of each object alone.
+# front; the window shows it over the other two where they overlap, and the
+# session exported after quitting again stacks it on top. The pixels are
+# checked against exports of each object alone.
 #
 # Every run has an X server, a session bus address and an ORVANTA_HOME of its
 # own. Each step waits for its change to show in the window and settle, never
@@ -272,7 +273,8 @@ check order "$selected" "dinosaur, jet, disc" $photo "${placed_order[@]}" || fai
 check order "$selected" "jet, disc, dinosaur" $photo "${new_order[@]}" && fail "window: the dinosaur is on top already"
 check order "$to_front" "jet, disc, dinosaur" $photo "${new_order[@]}" || fail "window: the dinosaur did not come to the front"
 check order "$to_front" "dinosaur, jet, disc" $photo "${placed_order[@]}" && fail "window: still stacked as placed"
-# The session stores the slots' layers in slot order, not their stacking:
-# the export after the reorder holds the three where they were, as placed.
-check stack "$out/after.png" "dinosaur, jet, disc" "${placed_order[@]}" || fail "after: the session lost the objects"
+# The session keeps the stacking: the export after the reorder holds the
+# three in the new order.
+check stack "$out/after.png" "jet, disc, dinosaur" "${new_order[@]}" || fail "after: the session lost the new order"
+check stack "$out/after.png" "dinosaur, jet, disc" "${placed_order[@]}" && fail "after: still stacked as placed"
 echo "window flow: ok"
