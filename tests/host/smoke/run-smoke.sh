@@ -9,6 +9,11 @@ mkdir -p "$out"
 if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
 fi
+# The sanitizer runtime the environment may preload is for the program
+# alone, not for the system's tools (the session bus among them).
+preload=${LD_PRELOAD:-}
+unset LD_PRELOAD
+run() { env ${preload:+LD_PRELOAD="$preload"} "$@"; }
 # Each run writes files of its own, made empty before it starts: waiting
 # must never read what an earlier run wrote.
 log=stdout
@@ -21,7 +26,7 @@ start() {
   log=$1
   : >"$out/$log.txt"
   : >"$out/$log-err.txt"
-  "$bin" "${@:2}" >"$out/$log.txt" 2>"$out/$log-err.txt" &
+  run "$bin" "${@:2}" >"$out/$log.txt" 2>"$out/$log-err.txt" &
   pid=$!
 }
 
@@ -84,20 +89,21 @@ grep -q "^terminated cleanly" "$out/$log.txt" || fail "no clean end after SIGTER
 if command -v dbus-run-session >/dev/null; then
   export ORVANTA_SMOKE_UNIQUE=1
   dbus-run-session -- bash -c '
-    bin=$1; out=$2; picture=$3
+    bin=$1; out=$2; picture=$3; preload=$4
+    run() { env ${preload:+LD_PRELOAD="$preload"} "$@"; }
     : >"$out/unique.txt"
-    "$bin" >"$out/unique.txt" 2>"$out/unique-err.txt" &
+    run "$bin" >"$out/unique.txt" 2>"$out/unique-err.txt" &
     pid=$!
     ok=0
     for _ in $(seq 300); do grep -q "^frames drawn" "$out/unique.txt" && ok=1 && break; sleep 0.1; done
     [ $ok -eq 1 ] || { echo "host smoke: no frames (unique)"; kill $pid; exit 1; }
-    "$bin" "$picture" >"$out/unique-second.txt" 2>&1 || { echo "host smoke: the second instance failed"; kill $pid; exit 1; }
+    run "$bin" "$picture" >"$out/unique-second.txt" 2>&1 || { echo "host smoke: the second instance failed"; kill $pid; exit 1; }
     ok=0
     for _ in $(seq 50); do grep -q "^opened $picture\$" "$out/unique.txt" && ok=1 && break; sleep 0.1; done
     kill -TERM $pid; wait $pid; rc=$?
     [ $ok -eq 1 ] || { echo "host smoke: the running instance did not open the file"; cat "$out/unique.txt"; exit 1; }
     [ $rc -eq 0 ] || { echo "host smoke: exit status $rc (unique)"; exit 1; }
-  ' _ "$bin" "$out" "$picture" 2>&1 | grep -v "^dbus-daemon" || true
+  ' _ "$bin" "$out" "$picture" "$preload" 2>&1 | grep -v "^dbus-daemon" || true
   grep -q "^opened $picture\$" "$out/unique.txt" || fail "Open With on the running instance did not reach it in its GL context"
   grep -c "^frames drawn" "$out/unique-second.txt" | grep -qx 0 || fail "the second instance opened a window of its own"
 fi
