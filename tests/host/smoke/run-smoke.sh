@@ -13,7 +13,6 @@ fi
 # alone, not for the system's tools (the session bus among them).
 preload=${LD_PRELOAD:-}
 unset LD_PRELOAD
-run() { env ${preload:+LD_PRELOAD="$preload"} "$@"; }
 # Each run writes files of its own, made empty before it starts: waiting
 # must never read what an earlier run wrote.
 log=stdout
@@ -26,7 +25,7 @@ start() {
   log=$1
   : >"$out/$log.txt"
   : >"$out/$log-err.txt"
-  run "$bin" "${@:2}" >"$out/$log.txt" 2>"$out/$log-err.txt" &
+  env ${preload:+LD_PRELOAD="$preload"} "$bin" "${@:2}" >"$out/$log.txt" 2>"$out/$log-err.txt" &
   pid=$!
 }
 
@@ -90,14 +89,13 @@ if command -v dbus-run-session >/dev/null; then
   export ORVANTA_SMOKE_UNIQUE=1
   dbus-run-session -- bash -c '
     bin=$1; out=$2; picture=$3; preload=$4
-    run() { env ${preload:+LD_PRELOAD="$preload"} "$@"; }
     : >"$out/unique.txt"
-    run "$bin" >"$out/unique.txt" 2>"$out/unique-err.txt" &
+    env ${preload:+LD_PRELOAD="$preload"} "$bin" >"$out/unique.txt" 2>"$out/unique-err.txt" &
     pid=$!
     ok=0
     for _ in $(seq 300); do grep -q "^frames drawn" "$out/unique.txt" && ok=1 && break; sleep 0.1; done
     [ $ok -eq 1 ] || { echo "host smoke: no frames (unique)"; kill $pid; exit 1; }
-    run "$bin" "$picture" >"$out/unique-second.txt" 2>&1 || { echo "host smoke: the second instance failed"; kill $pid; exit 1; }
+    env ${preload:+LD_PRELOAD="$preload"} "$bin" "$picture" >"$out/unique-second.txt" 2>&1 || { echo "host smoke: the second instance failed"; kill $pid; exit 1; }
     ok=0
     for _ in $(seq 50); do grep -q "^opened $picture\$" "$out/unique.txt" && ok=1 && break; sleep 0.1; done
     kill -TERM $pid; wait $pid; rc=$?
