@@ -264,7 +264,9 @@ void deflatePngStrip(const Image& img, bool withAlpha, int first, int end, bool 
     z.avail_out = uInt(strip.data.size());
     const int rc = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
     const bool done = last ? rc == Z_STREAM_END : rc == Z_OK && z.avail_in == 0 && z.avail_out > 0;
-    strip.data.resize(strip.data.size() - z.avail_out);
+    // Only ever shrinks (erase, not resize, so no fill is compiled in).
+    strip.data.erase(strip.data.end() - std::ptrdiff_t(std::min<size_t>(z.avail_out, strip.data.size())),
+                     strip.data.end());
     deflateEnd(&z);
     if (!done) return;
     strip.crc = chunkCrc("IDAT", first == 0 ? kZlibHeader : nullptr, first == 0 ? 2 : 0);
