@@ -119,6 +119,7 @@ int runProgram(char* program) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
+    host::Application::preloadGLDriver();
     TimedLaunch delegate(*profile);
     host::Application::Options options;
     options.unique = false;

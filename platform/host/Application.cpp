@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 
 #include <glib-unix.h>
 #include <gtkmm.h>
@@ -53,6 +54,41 @@ public:
 private:
     Gtk::GLArea& area_;
 };
+
+// The renderer of the GL driver loading ahead of GTK, while it loads.
+std::future<std::string>& driverProbe() {
+    static std::future<std::string> probe;
+    return probe;
+}
+
+// GL_RENDERER of a context of the display's own GL, as GTK makes them.
+std::string displayRenderer(GdkDisplay* display) {
+    GError* error = nullptr;
+    GdkGLContext* context = gdk_display_create_gl_context(display, &error);
+    std::string renderer;
+    if (context && gdk_gl_context_realize(context, &error)) {
+        gdk_gl_context_make_current(context);
+        if (auto text = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) renderer = text;
+        gdk_gl_context_clear_current();
+    }
+    g_clear_error(&error);
+    if (context) g_object_unref(context);
+    return renderer;
+}
+
+// The window's compositor: cairo when the display's GL draws on the CPU and
+// the user named none. The display's GL is asked only when the driver
+// loaded ahead draws on the CPU too, so hardware GL costs nothing here.
+void chooseWindowRenderer() {
+    if (!driverProbe().valid()) return;
+    const std::string loaded = driverProbe().get();
+    const char* named = g_getenv("GSK_RENDERER");
+    if ((named && *named) || !gl::Context::isSoftwareRenderer(loaded)) return;
+    GdkDisplay* display = gdk_display_get_default();
+    if (!display || !gl::Context::isSoftwareRenderer(displayRenderer(display))) return;
+    // GTK's own per-display choice, which comes before GSK_RENDERER.
+    g_object_set_data(G_OBJECT(display), "gsk-renderer", const_cast<char*>("cairo"));
+}
 
 // Draws the texture over the whole viewport (texture row 0 at the bottom).
 void drawSurface(GLuint texture) {
@@ -144,6 +180,16 @@ const std::shared_ptr<ui::Window>& Application::uiWindow() const { return impl_-
 InputMapper& Application::input() { return impl_->input; }
 uint64_t Application::framesShown() const { return impl_->frames; }
 
+std::string Application::windowRenderer() const {
+    if (!impl_->window) return {};
+    GskRenderer* renderer = gtk_native_get_renderer(GTK_NATIVE(impl_->window->gobj()));
+    return renderer ? G_OBJECT_TYPE_NAME(renderer) : "";
+}
+
+void Application::preloadGLDriver() {
+    if (!driverProbe().valid()) driverProbe() = std::async(std::launch::async, [] { return gl::Context::probeRenderer(); });
+}
+
 void Application::quit() {
     if (impl_->window) impl_->window->close();
     else if (impl_->app) impl_->app->quit();
@@ -155,6 +201,7 @@ int Application::run(int argc, char** argv) {
     auto flags = Gio::Application::Flags::HANDLES_OPEN;
     if (!impl_->options.unique) flags |= Gio::Application::Flags::NON_UNIQUE;
     impl_->app = Gtk::Application::create(impl_->options.applicationId, flags);
+    chooseWindowRenderer();
     Impl* d = impl_.get();
     impl_->app->signal_activate().connect([d] { d->activate(); });
     impl_->app->signal_open().connect([d](const std::vector<Glib::RefPtr<Gio::File>>& files, const Glib::ustring&) {
