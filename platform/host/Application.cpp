@@ -144,6 +144,7 @@ struct Application::Impl {
     bool onKey(guint keyval, GdkModifierType state);
     void activeChanged();
     void watchMinimised();
+    void releaseInputMethod();
     Point toPoints(double x, double y);
     void deliverFiles();
     void updateCursor(Point p, GdkModifierType state);
@@ -239,12 +240,8 @@ int Application::run(int argc, char** argv) {
         }
     }
     int status = g_application_run(G_APPLICATION(impl_->app), argc, argv);
-    if (impl_->im) {
-        gtk_im_context_set_client_widget(impl_->im, nullptr);
-        g_object_unref(impl_->im);
-        impl_->im = nullptr;
-    }
     if (impl_->window) gtk_window_destroy(impl_->window);
+    impl_->releaseInputMethod();
     impl_->window = nullptr;
     impl_->area = nullptr;
     g_clear_object(&impl_->app);
@@ -265,6 +262,11 @@ void Application::Impl::activate() {
                      }),
                      this);
     GtkWidget* areaWidget = GTK_WIDGET(area);
+    // The input method lets go of the area while it is still a widget.
+    g_signal_connect(area, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
+                         static_cast<Impl*>(data)->releaseInputMethod();
+                     }),
+                     this);
     gtk_window_set_title(window, options.title.c_str());
     // The launcher entry's icon, installed under the application's id.
     gtk_window_set_default_icon_name(options.applicationId.c_str());
@@ -370,6 +372,13 @@ void Application::Impl::activeChanged() {
         input.cancelAll();
         delegate->willResignActive();
     }
+}
+
+void Application::Impl::releaseInputMethod() {
+    if (!im) return;
+    gtk_im_context_set_client_widget(im, nullptr);
+    g_object_unref(im);
+    im = nullptr;
 }
 
 void Application::Impl::watchMinimised() {

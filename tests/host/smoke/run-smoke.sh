@@ -74,6 +74,7 @@ kill -0 "$pid" 2>/dev/null && fail "Ctrl+Q did not end the process"
 wait "$pid"; rc=$?
 [ "$rc" -eq 0 ] || fail "exit status $rc after Ctrl+Q"
 grep -q "^terminated cleanly" "$out/$log.txt" || fail "no clean end after Ctrl+Q"
+grep -q "CRITICAL" "$out/$log-err.txt" && fail "GTK reported a fault"
 
 # A file on the command line reaches the program once it has launched.
 picture="$out/picture one.png"
@@ -89,6 +90,7 @@ kill -0 "$pid" 2>/dev/null && fail "SIGTERM did not end the process"
 wait "$pid"; rc=$?
 [ "$rc" -eq 0 ] || fail "exit status $rc after SIGTERM"
 grep -q "^terminated cleanly" "$out/$log.txt" || fail "no clean end after SIGTERM"
+grep -q "CRITICAL" "$out/$log-err.txt" && fail "GTK reported a fault"
 # Open With on a running instance: on a session bus of its own, a second
 # instance hands its file to the first and ends.
 if command -v dbus-run-session >/dev/null; then
