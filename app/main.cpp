@@ -37,6 +37,7 @@ int runWindow(const std::vector<std::string>& args, const char* program) {
         std::fprintf(stderr, "orvanta: %s\n", error.c_str());
         return 1;
     }
+    host::Application::preloadGLDriver();
     DesktopLaunch delegate(*profile, file);
     host::Application app(*profile, &delegate, {});
     // GTK sees the file too: a running instance is handed it instead.

@@ -4,7 +4,7 @@
 // and to the first frame that shows the whole session (photo and the ten
 // layers). Goal: first frame within 300 ms. Needs a display (xvfb-run).
 //
-// bench_startup [RUNS]: makes the session, then runs itself RUNS times (5
+// bench_startup [RUNS]: makes the session, then runs itself RUNS times (7
 // by default, after one run that warms the caches) as the program.
 #include <fcntl.h>
 #include <glib.h>
@@ -78,6 +78,7 @@ struct Watch {
     host::Application* app = nullptr;
     double firstFrameAt = 0, restoredAt = 0, shownAt = 0;
     uint64_t framesAtRestore = 0;
+    std::string renderer;   // the window's compositor
 };
 
 bool sessionOnScreen() {
@@ -94,7 +95,10 @@ bool sessionOnScreen() {
 gboolean poll(gpointer data) {
     auto* w = static_cast<Watch*>(data);
     const uint64_t frames = w->app->framesShown();
-    if (frames > 0 && w->firstFrameAt == 0) w->firstFrameAt = nowMs();
+    if (frames > 0 && w->firstFrameAt == 0) {
+        w->firstFrameAt = nowMs();
+        w->renderer = w->app->windowRenderer();
+    }
     if (w->restoredAt == 0 && frames > 0 && sessionOnScreen()) {
         w->restoredAt = nowMs();
         w->framesAtRestore = frames;
@@ -119,6 +123,7 @@ int runProgram(char* program) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
+    host::Application::preloadGLDriver();
     TimedLaunch delegate(*profile);
     host::Application::Options options;
     options.unique = false;
@@ -135,8 +140,8 @@ int runProgram(char* program) {
         std::fprintf(stderr, "the session was not shown\n");
         return 1;
     }
-    std::printf("%.3f %.3f %.3f %.3f %.3f\n", mainAt, delegate.windowAt, delegate.launchedAt, watch.firstFrameAt,
-                watch.shownAt);
+    std::printf("%.3f %.3f %.3f %.3f %.3f %s\n", mainAt, delegate.windowAt, delegate.launchedAt, watch.firstFrameAt,
+                watch.shownAt, watch.renderer.c_str());
     return status;
 }
 
@@ -184,6 +189,7 @@ bool makeSession(std::string& error) {
 
 struct Run {
     double main, window, launched, firstFrame, shown;
+    std::string renderer;
 };
 
 std::optional<Run> runOnce(char* self, const std::string& pristine, const std::string& home,
@@ -217,15 +223,18 @@ std::optional<Run> runOnce(char* self, const std::string& pristine, const std::s
     int status = 0;
     waitpid(child, &status, 0);
     double mainAt = 0, windowAt = 0, launchedAt = 0, firstAt = 0, shownAt = 0;
+    char renderer[64] = "";
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::printf("start-up: the program ended with %s %d\n", WIFEXITED(status) ? "status" : "signal",
                     WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status));
         return std::nullopt;
     }
     if (
-        std::sscanf(text.c_str(), "%lf %lf %lf %lf %lf", &mainAt, &windowAt, &launchedAt, &firstAt, &shownAt) != 5)
+        std::sscanf(text.c_str(), "%lf %lf %lf %lf %lf %63s", &mainAt, &windowAt, &launchedAt, &firstAt, &shownAt,
+                    renderer) < 5)
         return std::nullopt;
-    return Run{mainAt - startAt, windowAt - startAt, launchedAt - startAt, firstAt - startAt, shownAt - startAt};
+    return Run{mainAt - startAt, windowAt - startAt, launchedAt - startAt, firstAt - startAt, shownAt - startAt,
+               renderer};
 }
 
 } // namespace
@@ -237,7 +246,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!std::getenv("ORVANTA_BUNDLE")) setenv("ORVANTA_BUNDLE", ORVANTA_BENCH_BUNDLE, 1);
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     testsupport::TempDir dir;
     const std::string pristine = dir.file("pristine"), home = dir.file("home");
     std::string error;
@@ -273,8 +282,9 @@ int main(int argc, char** argv) {
     };
     std::printf("start-up with a restored ten-layer session (%s, median of %d, from the process's start): main %.0f "
                 "ms, window and GL context %.0f ms, editor built %.0f ms, first frame %.0f ms (goal <= 300 ms), the "
-                "whole session shown %.0f ms\n",
+                "whole session shown %.0f ms; the window composed by %s\n",
                 kDevice, runs, median(&Run::main), median(&Run::window), median(&Run::launched),
-                median(&Run::firstFrame), median(&Run::shown));
+                median(&Run::firstFrame), median(&Run::shown),
+                results.back().renderer.empty() ? "?" : results.back().renderer.c_str());
     return 0;
 }

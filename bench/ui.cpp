@@ -225,6 +225,7 @@ int runFirstFrame(bool program) {
     auto profile = services::DeviceProfile::forModel(services::DeviceProfile::kDefaultModel);
     if (!profile) return 2;
     services::DeviceProfile::setCurrent(*profile);
+    host::Application::preloadGLDriver();
     FirstFrame bare;
     std::optional<DesktopLaunch> launch;
     if (program) launch.emplace(*profile, std::nullopt);

@@ -1,10 +1,12 @@
 #include "platform/gl/Context.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#include <GLES2/gl2.h>
 
 #include "platform/gl/StateCache.h"
 
@@ -70,6 +72,39 @@ bool Context::canCreateES2() {
     if (created) eglDestroyContext(dpy, ctx);
     eglBindAPI(previousApi);
     return created;
+}
+
+std::string Context::probeRenderer() {
+    EGLDisplay dpy = surfacelessDisplay(nullptr);
+    if (dpy == EGL_NO_DISPLAY || !eglInitialize(dpy, nullptr, nullptr)) return {};
+    // The thread's API and current context come back as they were.
+    const EGLenum previousApi = eglQueryAPI();
+    EGLDisplay previousDisplay = eglGetCurrentDisplay();
+    EGLContext previousContext = eglGetCurrentContext();
+    EGLSurface previousDraw = eglGetCurrentSurface(EGL_DRAW), previousRead = eglGetCurrentSurface(EGL_READ);
+    std::string renderer;
+    if (eglBindAPI(EGL_OPENGL_ES_API)) {
+        EGLContext ctx = createES2Context(dpy);
+        if (ctx != EGL_NO_CONTEXT) {
+            if (eglMakeCurrent(dpy, EGL_NO_SURFACE, EGL_NO_SURFACE, ctx)) {
+                if (auto text = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) renderer = text;
+                eglMakeCurrent(dpy, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+            }
+            eglDestroyContext(dpy, ctx);
+        }
+    }
+    if (previousContext != EGL_NO_CONTEXT)
+        eglMakeCurrent(previousDisplay, previousDraw, previousRead, previousContext);
+    eglBindAPI(previousApi);
+    return renderer;
+}
+
+bool Context::isSoftwareRenderer(const std::string& renderer) {
+    std::string lower(renderer);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* name : {"llvmpipe", "softpipe", "software rasterizer"})
+        if (lower.find(name) != std::string::npos) return true;
+    return false;
 }
 
 std::unique_ptr<HeadlessContext> HeadlessContext::create(std::string* error) {

@@ -17,6 +17,13 @@ public:
     // Whether this machine's EGL can make a GLES 2.0 context (one is made
     // and destroyed; the current context stays current).
     static bool canCreateES2();
+    // The GL_RENDERER text of a GLES 2.0 context on the surfaceless
+    // platform, made and destroyed on the calling thread, which may be any
+    // thread: the engine's current context is not touched. The display stays
+    // initialised, and so the driver loaded. Empty when no context is had.
+    static std::string probeRenderer();
+    // Whether a GL_RENDERER text names a renderer that draws on the CPU.
+    static bool isSoftwareRenderer(const std::string& renderer);
 
 protected:
     static void setCurrent(Context* c);

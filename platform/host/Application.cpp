@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 
 #include <glib-unix.h>
-#include <gtkmm.h>
-#include <gtkmm/eventcontrollerlegacy.h>
+#include <gtk/gtk.h>
 
 #include "platform/engine/Director.h"
 #include "platform/engine/Fonts.h"
@@ -32,13 +32,13 @@ namespace {
 // The GL area's context as the engine's current context.
 class AreaContext : public gl::Context {
 public:
-    explicit AreaContext(Gtk::GLArea& area) : area_(area) {}
+    explicit AreaContext(GtkGLArea* area) : area_(area) {}
     ~AreaContext() override {
         if (current() == this) setCurrent(nullptr);
     }
     bool makeCurrent() override {
-        area_.make_current();
-        if (area_.has_error()) return false;
+        gtk_gl_area_make_current(area_);
+        if (gtk_gl_area_get_error(area_)) return false;
         setCurrent(this);
         gl::StateCache::shared().invalidate();
         return true;
@@ -46,13 +46,48 @@ public:
     // GTK makes its own renderer's context current while it paints; the
     // program's code outside the area's render runs in the area's context.
     void ensureCurrent() {
-        Glib::RefPtr<Gdk::GLContext> ours = area_.get_context();
-        if (!ours || Gdk::GLContext::get_current() != ours) makeCurrent();
+        GdkGLContext* ours = gtk_gl_area_get_context(area_);
+        if (!ours || gdk_gl_context_get_current() != ours) makeCurrent();
     }
 
 private:
-    Gtk::GLArea& area_;
+    GtkGLArea* area_;
 };
+
+// The renderer of the GL driver loading ahead of GTK, while it loads.
+std::future<std::string>& driverProbe() {
+    static std::future<std::string> probe;
+    return probe;
+}
+
+// GL_RENDERER of a context of the display's own GL, as GTK makes them.
+std::string displayRenderer(GdkDisplay* display) {
+    GError* error = nullptr;
+    GdkGLContext* context = gdk_display_create_gl_context(display, &error);
+    std::string renderer;
+    if (context && gdk_gl_context_realize(context, &error)) {
+        gdk_gl_context_make_current(context);
+        if (auto text = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) renderer = text;
+        gdk_gl_context_clear_current();
+    }
+    g_clear_error(&error);
+    if (context) g_object_unref(context);
+    return renderer;
+}
+
+// The window's compositor: cairo when the display's GL draws on the CPU and
+// the user named none. The display's GL is asked only when the driver
+// loaded ahead draws on the CPU too, so hardware GL costs nothing here.
+void chooseWindowRenderer() {
+    if (!driverProbe().valid()) return;
+    const std::string loaded = driverProbe().get();
+    const char* named = g_getenv("GSK_RENDERER");
+    if ((named && *named) || !gl::Context::isSoftwareRenderer(loaded)) return;
+    GdkDisplay* display = gdk_display_get_default();
+    if (!display || !gl::Context::isSoftwareRenderer(displayRenderer(display))) return;
+    // GTK's own per-display choice, which comes before GSK_RENDERER.
+    g_object_set_data(G_OBJECT(display), "gsk-renderer", const_cast<char*>("cairo"));
+}
 
 // Draws the texture over the whole viewport (texture row 0 at the bottom).
 void drawSurface(GLuint texture) {
@@ -79,10 +114,9 @@ struct Application::Impl {
     services::DeviceProfile profile;
     ApplicationDelegate* delegate = nullptr;
     Options options;
-    Glib::RefPtr<Gtk::Application> app;
-    std::unique_ptr<Gtk::ApplicationWindow> window;
-    std::unique_ptr<Gtk::GLArea> areaWidget;   // made once GTK is initialised
-    Gtk::GLArea* area = nullptr;
+    GtkApplication* app = nullptr;
+    GtkWindow* window = nullptr;               // cleared when GTK destroys it
+    GtkGLArea* area = nullptr;
     std::unique_ptr<AreaContext> context;
     std::unique_ptr<gl::Framebuffer> screen;   // the director's surface
     bool surfaceHoldsLastFrame = false;        // nothing drew into it since
@@ -106,10 +140,14 @@ struct Application::Impl {
     void realize();
     void unrealize();
     bool render();
-    bool onEvent(const Glib::RefPtr<const Gdk::Event>& event);
+    bool onEvent(GdkEvent* event);
+    bool onKey(guint keyval, GdkModifierType state);
+    void activeChanged();
+    void watchMinimised();
+    void releaseInputMethod();
     Point toPoints(double x, double y);
     void deliverFiles();
-    void updateCursor(Point p, Gdk::ModifierType state);
+    void updateCursor(Point p, GdkModifierType state);
     bool overControl = false;
 };
 
@@ -144,24 +182,46 @@ const std::shared_ptr<ui::Window>& Application::uiWindow() const { return impl_-
 InputMapper& Application::input() { return impl_->input; }
 uint64_t Application::framesShown() const { return impl_->frames; }
 
+std::string Application::windowRenderer() const {
+    if (!impl_->window) return {};
+    GskRenderer* renderer = gtk_native_get_renderer(GTK_NATIVE(impl_->window));
+    return renderer ? G_OBJECT_TYPE_NAME(renderer) : "";
+}
+
+void Application::preloadGLDriver() {
+    if (!driverProbe().valid()) driverProbe() = std::async(std::launch::async, [] { return gl::Context::probeRenderer(); });
+}
+
 void Application::quit() {
-    if (impl_->window) impl_->window->close();
-    else if (impl_->app) impl_->app->quit();
+    if (impl_->window) gtk_window_close(impl_->window);
+    else if (impl_->app) g_application_quit(G_APPLICATION(impl_->app));
 }
 
 int Application::run(int argc, char** argv) {
     // The fonts are read while GTK starts and the GL context is made.
     engine::Fonts::prepareInBackground();
-    auto flags = Gio::Application::Flags::HANDLES_OPEN;
-    if (!impl_->options.unique) flags |= Gio::Application::Flags::NON_UNIQUE;
-    impl_->app = Gtk::Application::create(impl_->options.applicationId, flags);
+    // Without a display GTK's application start says so and ends the process.
+    if (gtk_init_check()) chooseWindowRenderer();
+    auto flags = G_APPLICATION_HANDLES_OPEN;
+    if (!impl_->options.unique) flags = GApplicationFlags(flags | G_APPLICATION_NON_UNIQUE);
+    impl_->app = gtk_application_new(impl_->options.applicationId.c_str(), flags);
     Impl* d = impl_.get();
-    impl_->app->signal_activate().connect([d] { d->activate(); });
-    impl_->app->signal_open().connect([d](const std::vector<Glib::RefPtr<Gio::File>>& files, const Glib::ustring&) {
-        for (auto& f : files) d->pendingFiles.push_back(f->get_path());
-        d->activate();
-        d->deliverFiles();
-    });
+    g_signal_connect(impl_->app, "activate", G_CALLBACK(+[](GApplication*, gpointer data) {
+                         static_cast<Impl*>(data)->activate();
+                     }),
+                     d);
+    g_signal_connect(impl_->app, "open", G_CALLBACK(+[](GApplication*, GFile** files, gint count, const char*,
+                                                         gpointer data) {
+                         auto* impl = static_cast<Impl*>(data);
+                         for (gint i = 0; i < count; ++i) {
+                             char* path = g_file_get_path(files[i]);
+                             impl->pendingFiles.push_back(path ? path : "");
+                             g_free(path);
+                         }
+                         impl->activate();
+                         impl->deliverFiles();
+                     }),
+                     d);
     auto onSignal = +[](gpointer data) -> gboolean {
         static_cast<Application*>(data)->quit();
         return G_SOURCE_CONTINUE;
@@ -179,131 +239,173 @@ int Application::run(int argc, char** argv) {
                 g_signal_connect(impl_->memory, "low-memory-warning", G_CALLBACK(onLowMemory), impl_.get());
         }
     }
-    int status = impl_->app->run(argc, argv);
-    if (impl_->im) {
-        gtk_im_context_set_client_widget(impl_->im, nullptr);
-        g_object_unref(impl_->im);
-        impl_->im = nullptr;
-    }
-    impl_->window.reset();
-    impl_->areaWidget.reset();
+    int status = g_application_run(G_APPLICATION(impl_->app), argc, argv);
+    if (impl_->window) gtk_window_destroy(impl_->window);
+    impl_->releaseInputMethod();
+    impl_->window = nullptr;
     impl_->area = nullptr;
-    impl_->app.reset();
+    g_clear_object(&impl_->app);
     return impl_->failed ? 1 : status;
 }
 
 void Application::Impl::activate() {
     if (window) {
-        window->present();
+        gtk_window_present(window);
         return;
     }
-    window = std::make_unique<Gtk::ApplicationWindow>();
-    areaWidget = std::make_unique<Gtk::GLArea>();
-    area = areaWidget.get();
-    window->set_title(options.title);
+    window = GTK_WINDOW(gtk_application_window_new(app));
+    area = GTK_GL_AREA(gtk_gl_area_new());
+    g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
+                         auto* impl = static_cast<Impl*>(data);
+                         impl->window = nullptr;
+                         impl->area = nullptr;
+                     }),
+                     this);
+    GtkWidget* areaWidget = GTK_WIDGET(area);
+    // The input method lets go of the area while it is still a widget.
+    g_signal_connect(area, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
+                         static_cast<Impl*>(data)->releaseInputMethod();
+                     }),
+                     this);
+    gtk_window_set_title(window, options.title.c_str());
     // The launcher entry's icon, installed under the application's id.
-    Gtk::Window::set_default_icon_name(options.applicationId);
-    window->set_icon_name(options.applicationId);
+    gtk_window_set_default_icon_name(options.applicationId.c_str());
+    gtk_window_set_icon_name(window, options.applicationId.c_str());
     Size size = windowSizeFor(profile);
     bool pad = profile.idiom == services::DeviceIdiom::Pad;
     if (services::isLandscape(profile.orientation)) std::swap(size.width, size.height);
     // Pads turn with their window; phones keep the screen's size.
-    if (pad) window->set_default_size(int(size.width), int(size.height));
-    else area->set_size_request(int(size.width), int(size.height));
-    window->set_resizable(pad);
-    area->signal_resize().connect([this](int w, int h) { turning.windowResized({double(w), double(h)}); });
-    area->set_use_es(true);
-    area->set_required_version(2, 0);
-    area->set_has_depth_buffer(false);
-    area->set_has_stencil_buffer(false);
-    area->set_auto_render(true);
-    area->set_focusable(true);
-    area->set_cursor("default");
-    area->signal_realize().connect([this] { realize(); });
-    area->signal_unrealize().connect([this] { unrealize(); }, false);
-    area->signal_render().connect([this](const Glib::RefPtr<Gdk::GLContext>&) { return render(); }, false);
-    area->add_tick_callback([this](const Glib::RefPtr<Gdk::FrameClock>&) {
-        area->queue_render();
-        return true;
-    });
+    if (pad) gtk_window_set_default_size(window, int(size.width), int(size.height));
+    else gtk_widget_set_size_request(areaWidget, int(size.width), int(size.height));
+    gtk_window_set_resizable(window, pad);
+    g_signal_connect(area, "resize", G_CALLBACK(+[](GtkGLArea*, int w, int h, gpointer data) {
+                         static_cast<Impl*>(data)->turning.windowResized({double(w), double(h)});
+                     }),
+                     this);
+    gtk_gl_area_set_use_es(area, TRUE);
+    gtk_gl_area_set_required_version(area, 2, 0);
+    gtk_gl_area_set_has_depth_buffer(area, FALSE);
+    gtk_gl_area_set_has_stencil_buffer(area, FALSE);
+    gtk_gl_area_set_auto_render(area, TRUE);
+    gtk_widget_set_focusable(areaWidget, TRUE);
+    gtk_widget_set_cursor_from_name(areaWidget, "default");
+    g_signal_connect(area, "realize", G_CALLBACK(+[](GtkWidget*, gpointer data) {
+                         static_cast<Impl*>(data)->realize();
+                     }),
+                     this);
+    // Before GTK's own handler: the context is still there.
+    g_signal_connect(area, "unrealize", G_CALLBACK(+[](GtkWidget*, gpointer data) {
+                         static_cast<Impl*>(data)->unrealize();
+                     }),
+                     this);
+    g_signal_connect(area, "render", G_CALLBACK(+[](GtkGLArea*, GdkGLContext*, gpointer data) -> gboolean {
+                         return static_cast<Impl*>(data)->render();
+                     }),
+                     this);
+    gtk_widget_add_tick_callback(
+        areaWidget,
+        +[](GtkWidget* widget, GdkFrameClock*, gpointer) -> gboolean {
+            gtk_gl_area_queue_render(GTK_GL_AREA(widget));
+            return G_SOURCE_CONTINUE;
+        },
+        nullptr, nullptr);
 
-    auto legacy = Gtk::EventControllerLegacy::create();
-    legacy->signal_event().connect([this](const Glib::RefPtr<const Gdk::Event>& e) { return onEvent(e); }, false);
-    area->add_controller(legacy);
+    GtkEventController* legacy = gtk_event_controller_legacy_new();
+    g_signal_connect(legacy, "event", G_CALLBACK(+[](GtkEventControllerLegacy*, GdkEvent* e, gpointer data) -> gboolean {
+                         return static_cast<Impl*>(data)->onEvent(e);
+                     }),
+                     this);
+    gtk_widget_add_controller(areaWidget, legacy);
 
     // Typed text through the input method (dead keys, compose); the keys
     // it leaves reach the handler below.
-    auto keys = Gtk::EventControllerKey::create();
+    GtkEventController* keys = gtk_event_controller_key_new();
     im = gtk_im_multicontext_new();
-    gtk_im_context_set_client_widget(im, GTK_WIDGET(area->gobj()));
+    gtk_im_context_set_client_widget(im, areaWidget);
     auto onCommit = +[](GtkIMContext*, const char* text, gpointer self) {
         auto* impl = static_cast<Impl*>(self);
         if (impl->context) impl->context->ensureCurrent();
         if (text) KeyInput::textCommitted(text);
     };
     g_signal_connect(im, "commit", G_CALLBACK(onCommit), this);
-    gtk_event_controller_key_set_im_context(keys->gobj(), im);
-    keys->signal_key_pressed().connect(
-        [this](guint keyval, guint, Gdk::ModifierType state) {
-            bool ctrl = (state & Gdk::ModifierType::CONTROL_MASK) == Gdk::ModifierType::CONTROL_MASK;
-            if (ctrl && (keyval == GDK_KEY_q || keyval == GDK_KEY_w)) {
-                window->close();
-                return true;
-            }
-            if (ctrl && profile.idiom == services::DeviceIdiom::Pad && (keyval == GDK_KEY_Left || keyval == GDK_KEY_Right)) {
-                int w = area->get_width(), h = area->get_height();
-                turning.turn(keyval == GDK_KEY_Left);
-                window->set_default_size(h, w);
-                return true;
-            }
-            if (launched && context) context->ensureCurrent();
-            const auto shortcut = Gdk::ModifierType::CONTROL_MASK | Gdk::ModifierType::ALT_MASK |
-                                  Gdk::ModifierType::SUPER_MASK | Gdk::ModifierType::META_MASK;
-            return launched && KeyInput::keyPressed(keyval, (state & shortcut) != Gdk::ModifierType{});
-        },
-        false);
-    window->add_controller(keys);
+    gtk_event_controller_key_set_im_context(GTK_EVENT_CONTROLLER_KEY(keys), im);
+    g_signal_connect(keys, "key-pressed",
+                     G_CALLBACK(+[](GtkEventControllerKey*, guint keyval, guint, GdkModifierType state,
+                                    gpointer data) -> gboolean { return static_cast<Impl*>(data)->onKey(keyval, state); }),
+                     this);
+    gtk_widget_add_controller(GTK_WIDGET(window), keys);
 
-    window->property_is_active().signal_changed().connect([this] {
-        if (!launched || !delegate) return;
-        if (window->is_active()) {
-            delegate->didBecomeActive();
-        } else {
-            input.cancelAll();
-            delegate->willResignActive();
-        }
-    });
-    window->signal_realize().connect([this] {
-        auto toplevel = std::dynamic_pointer_cast<Gdk::Toplevel>(window->get_surface());
-        if (!toplevel) return;
-        Gdk::Toplevel* surface = toplevel.get();   // the connection lives as long as it does
-        toplevel->property_state().signal_changed().connect([this, surface] {
-            bool now = (surface->get_state() & Gdk::Toplevel::State::MINIMIZED) == Gdk::Toplevel::State::MINIMIZED;
-            if (now == minimised) return;
-            minimised = now;
-            if (!launched || !delegate) return;
-            if (now) delegate->didEnterBackground();
-            else delegate->willEnterForeground();
-        });
-    });
-    window->set_child(*area);
-    app->add_window(*window);
-    window->present();
+    g_signal_connect(window, "notify::is-active", G_CALLBACK(+[](GObject*, GParamSpec*, gpointer data) {
+                         static_cast<Impl*>(data)->activeChanged();
+                     }),
+                     this);
+    g_signal_connect_after(window, "realize", G_CALLBACK(+[](GtkWidget*, gpointer data) {
+                               static_cast<Impl*>(data)->watchMinimised();
+                           }),
+                           this);
+    gtk_window_set_child(window, areaWidget);
+    gtk_window_present(window);
+}
+
+bool Application::Impl::onKey(guint keyval, GdkModifierType state) {
+    const bool ctrl = (state & GDK_CONTROL_MASK) != 0;
+    if (ctrl && (keyval == GDK_KEY_q || keyval == GDK_KEY_w)) {
+        gtk_window_close(window);
+        return true;
+    }
+    if (ctrl && profile.idiom == services::DeviceIdiom::Pad && (keyval == GDK_KEY_Left || keyval == GDK_KEY_Right)) {
+        int w = gtk_widget_get_width(GTK_WIDGET(area)), h = gtk_widget_get_height(GTK_WIDGET(area));
+        turning.turn(keyval == GDK_KEY_Left);
+        gtk_window_set_default_size(window, h, w);
+        return true;
+    }
+    if (launched && context) context->ensureCurrent();
+    const auto shortcut = GDK_CONTROL_MASK | GDK_ALT_MASK | GDK_SUPER_MASK | GDK_META_MASK;
+    return launched && KeyInput::keyPressed(keyval, (state & shortcut) != 0);
+}
+
+void Application::Impl::activeChanged() {
+    if (!launched || !delegate || !window) return;
+    if (gtk_window_is_active(window)) {
+        delegate->didBecomeActive();
+    } else {
+        input.cancelAll();
+        delegate->willResignActive();
+    }
+}
+
+void Application::Impl::releaseInputMethod() {
+    if (!im) return;
+    gtk_im_context_set_client_widget(im, nullptr);
+    g_object_unref(im);
+    im = nullptr;
+}
+
+void Application::Impl::watchMinimised() {
+    GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window));
+    if (!surface || !GDK_IS_TOPLEVEL(surface)) return;
+    // The connection lives as long as the surface does.
+    g_signal_connect(surface, "notify::state", G_CALLBACK(+[](GObject* toplevel, GParamSpec*, gpointer data) {
+                         auto* impl = static_cast<Impl*>(data);
+                         bool now = (gdk_toplevel_get_state(GDK_TOPLEVEL(toplevel)) & GDK_TOPLEVEL_STATE_MINIMIZED) != 0;
+                         if (now == impl->minimised) return;
+                         impl->minimised = now;
+                         if (!impl->launched || !impl->delegate) return;
+                         if (now) impl->delegate->didEnterBackground();
+                         else impl->delegate->willEnterForeground();
+                     }),
+                     this);
 }
 
 void Application::Impl::realize() {
-    area->make_current();
-    if (area->has_error()) {
-        try {
-            area->throw_if_error();
-        } catch (const Glib::Error& e) {
-            ORV_LOG("Window: no GL context: %s", e.what());
-        }
+    gtk_gl_area_make_current(area);
+    if (GError* error = gtk_gl_area_get_error(area)) {
+        ORV_LOG("Window: no GL context: %s", error->message);
         failed = true;
-        app->quit();
+        g_application_quit(G_APPLICATION(app));
         return;
     }
-    context = std::make_unique<AreaContext>(*area);
+    context = std::make_unique<AreaContext>(area);
     context->makeCurrent();
     foundation::GLibRunLoop::setBeforeMainTask([this] {
         if (context) context->ensureCurrent();
@@ -360,8 +462,8 @@ bool Application::Impl::render() {
         }
     }
     screen->bind();
-    auto clock = area->get_frame_clock();
-    int64_t now = clock ? clock->get_frame_time() : 0;
+    GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(area));
+    int64_t now = clock ? gdk_frame_clock_get_frame_time(clock) : 0;
     float dt = lastFrameTime > 0 ? float(double(now - lastFrameTime) / 1e6) : 0.0f;
     lastFrameTime = now;
     ui::Animator::shared().step(dt);
@@ -380,10 +482,11 @@ bool Application::Impl::render() {
     cache.flushPendingDraws();
     surfaceHoldsLastFrame = true;
 
-    // The surface, stretched over the area->
-    int sf = area->get_scale_factor();
+    // The surface, stretched over the area.
+    GtkWidget* widget = GTK_WIDGET(area);
+    int sf = gtk_widget_get_scale_factor(widget);
     cache.bindFramebuffer(areaFbo);
-    cache.viewport(0, 0, area->get_width() * sf, area->get_height() * sf);
+    cache.viewport(0, 0, gtk_widget_get_width(widget) * sf, gtk_widget_get_height(widget) * sf);
     cache.setScissorEnabled(false);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -394,8 +497,8 @@ bool Application::Impl::render() {
 }
 
 // The hand over an enabled control while no button is down, else the arrow.
-void Application::Impl::updateCursor(Point p, Gdk::ModifierType state) {
-    if ((state & Gdk::ModifierType::BUTTON1_MASK) == Gdk::ModifierType::BUTTON1_MASK) return;
+void Application::Impl::updateCursor(Point p, GdkModifierType state) {
+    if (state & GDK_BUTTON1_MASK) return;
     bool over = false;
     ui::ViewPtr hit = uiWindow ? uiWindow->hitTest(p) : nullptr;
     for (ui::View* v = hit.get(); v && !over; v = v->superview()) {
@@ -404,18 +507,19 @@ void Application::Impl::updateCursor(Point p, Gdk::ModifierType state) {
     }
     if (over == overControl) return;
     overControl = over;
-    area->set_cursor(over ? "pointer" : "default");
+    gtk_widget_set_cursor_from_name(GTK_WIDGET(area), over ? "pointer" : "default");
 }
 
 Point Application::Impl::toPoints(double x, double y) {
     // Event positions are the surface's; the area may sit below a title bar.
     double ox = 0, oy = 0;
-    if (auto* native = area->get_native()) {
+    GtkWidget* widget = GTK_WIDGET(area);
+    if (GtkNative* native = gtk_widget_get_native(widget)) {
         double sx = 0, sy = 0;
-        native->get_surface_transform(sx, sy);
-        if (auto* nw = dynamic_cast<Gtk::Widget*>(native)) nw->translate_coordinates(*area, x - sx, y - sy, ox, oy);
+        gtk_native_get_surface_transform(native, &sx, &sy);
+        gtk_widget_translate_coordinates(GTK_WIDGET(native), widget, x - sx, y - sy, &ox, &oy);
     }
-    double aw = std::max(1, area->get_width()), ah = std::max(1, area->get_height());
+    double aw = std::max(1, gtk_widget_get_width(widget)), ah = std::max(1, gtk_widget_get_height(widget));
     auto& director = engine::Director::sharedDirector();
     double scale = director.contentScaleFactor() > 0 ? director.contentScaleFactor() : 1.0;
     Size pts{director.winSizeInPixels().width / scale, director.winSizeInPixels().height / scale};
@@ -423,56 +527,59 @@ Point Application::Impl::toPoints(double x, double y) {
     return {ox * pts.width / aw, oy * pts.height / ah};
 }
 
-bool Application::Impl::onEvent(const Glib::RefPtr<const Gdk::Event>& e) {
+bool Application::Impl::onEvent(GdkEvent* e) {
     if (!launched) return false;
     if (context) context->ensureCurrent();
     double x = 0, y = 0;
-    e->get_position(x, y);
+    gdk_event_get_position(e, &x, &y);
     auto motionHistory = [&](auto each) {
-        for (const auto& tc : e->get_history()) {
-            const GdkTimeCoord* raw = tc.gobj();
-            if ((raw->flags & GDK_AXIS_FLAG_X) && (raw->flags & GDK_AXIS_FLAG_Y))
-                each(toPoints(raw->axes[GDK_AXIS_X], raw->axes[GDK_AXIS_Y]));
+        guint count = 0;
+        GdkTimeCoord* history = gdk_event_get_history(e, &count);
+        for (guint i = 0; i < count; ++i) {
+            const GdkTimeCoord& tc = history[i];
+            if ((tc.flags & GDK_AXIS_FLAG_X) && (tc.flags & GDK_AXIS_FLAG_Y))
+                each(toPoints(tc.axes[GDK_AXIS_X], tc.axes[GDK_AXIS_Y]));
         }
+        g_free(history);
         each(toPoints(x, y));
     };
-    switch (e->get_event_type()) {
-    case Gdk::Event::Type::BUTTON_PRESS:
-        if (e->get_button() != 1 || e->get_pointer_emulated()) return false;
-        area->grab_focus();
-        input.buttonPressed(toPoints(x, y), (e->get_modifier_state() & Gdk::ModifierType::ALT_MASK) ==
-                                                Gdk::ModifierType::ALT_MASK);
+    auto sequence = [&] { return long(reinterpret_cast<intptr_t>(gdk_event_get_event_sequence(e))); };
+    const GdkEventType type = gdk_event_get_event_type(e);
+    switch (type) {
+    case GDK_BUTTON_PRESS:
+        if (gdk_button_event_get_button(e) != 1 || gdk_event_get_pointer_emulated(e)) return false;
+        gtk_widget_grab_focus(GTK_WIDGET(area));
+        input.buttonPressed(toPoints(x, y), (gdk_event_get_modifier_state(e) & GDK_ALT_MASK) != 0);
         return true;
-    case Gdk::Event::Type::MOTION_NOTIFY:
-        if (e->get_pointer_emulated()) return false;
+    case GDK_MOTION_NOTIFY:
+        if (gdk_event_get_pointer_emulated(e)) return false;
         motionHistory([&](Point p) { input.pointerMoved(p); });
-        updateCursor(toPoints(x, y), e->get_modifier_state());
+        updateCursor(toPoints(x, y), gdk_event_get_modifier_state(e));
         return true;
-    case Gdk::Event::Type::BUTTON_RELEASE:
-        if (e->get_button() != 1 || e->get_pointer_emulated()) return false;
+    case GDK_BUTTON_RELEASE:
+        if (gdk_button_event_get_button(e) != 1 || gdk_event_get_pointer_emulated(e)) return false;
         input.buttonReleased(toPoints(x, y));
         return true;
-    case Gdk::Event::Type::TOUCH_BEGIN:
-        input.touchBegan(long(reinterpret_cast<intptr_t>(e->get_event_sequence())), toPoints(x, y));
+    case GDK_TOUCH_BEGIN:
+        input.touchBegan(sequence(), toPoints(x, y));
         return true;
-    case Gdk::Event::Type::TOUCH_UPDATE: {
-        long seq = long(reinterpret_cast<intptr_t>(e->get_event_sequence()));
+    case GDK_TOUCH_UPDATE: {
+        long seq = sequence();
         motionHistory([&](Point p) { input.touchMoved(seq, p); });
         return true;
     }
-    case Gdk::Event::Type::TOUCH_END:
-    case Gdk::Event::Type::TOUCH_CANCEL:
-        input.touchEnded(long(reinterpret_cast<intptr_t>(e->get_event_sequence())), toPoints(x, y),
-                         e->get_event_type() == Gdk::Event::Type::TOUCH_CANCEL);
+    case GDK_TOUCH_END:
+    case GDK_TOUCH_CANCEL:
+        input.touchEnded(sequence(), toPoints(x, y), type == GDK_TOUCH_CANCEL);
         return true;
-    case Gdk::Event::Type::TOUCHPAD_PINCH:
-        switch (e->get_touchpad_gesture_phase()) {
-        case Gdk::TouchpadGesturePhase::BEGIN: input.pinchBegan(toPoints(x, y)); break;
-        case Gdk::TouchpadGesturePhase::UPDATE:
-            input.pinchUpdated(e->get_touchpad_pinch_scale(), e->get_touchpad_pinch_angle_delta());
+    case GDK_TOUCHPAD_PINCH:
+        switch (gdk_touchpad_event_get_gesture_phase(e)) {
+        case GDK_TOUCHPAD_GESTURE_PHASE_BEGIN: input.pinchBegan(toPoints(x, y)); break;
+        case GDK_TOUCHPAD_GESTURE_PHASE_UPDATE:
+            input.pinchUpdated(gdk_touchpad_event_get_pinch_scale(e), gdk_touchpad_event_get_pinch_angle_delta(e));
             break;
-        case Gdk::TouchpadGesturePhase::END: input.pinchEnded(false); break;
-        case Gdk::TouchpadGesturePhase::CANCEL: input.pinchEnded(true); break;
+        case GDK_TOUCHPAD_GESTURE_PHASE_END: input.pinchEnded(false); break;
+        case GDK_TOUCHPAD_GESTURE_PHASE_CANCEL: input.pinchEnded(true); break;
         }
         return true;
     default:

@@ -58,6 +58,14 @@ public:
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
+    // Starts loading the GL driver on a worker, and asking it whether it
+    // draws on the CPU, while the rest of the start runs: GTK's own GL start
+    // then finds the driver loaded. Call as early as possible, before run().
+    // With a renderer that draws on the CPU the window is composed by cairo
+    // (its GL compositor costs more there than it saves), unless
+    // GSK_RENDERER names one.
+    static void preloadGLDriver();
+
     // Runs the main loop until the window closes; the process's exit code.
     int run(int argc, char** argv);
     // Closes the window (the loop then ends).
@@ -70,6 +78,9 @@ public:
     InputMapper& input();
     // Frames shown so far.
     uint64_t framesShown() const;
+    // The type name of the renderer composing the window; empty before the
+    // window is made.
+    std::string windowRenderer() const;
 
     // The window's size in logical pixels for a device profile: the screen's
     // pixels halved (a HiDPI display shows them one to one), at least its points.

@@ -9,6 +9,7 @@
 #include "platform/engine/LayerColor.h"
 #include "platform/engine/Scene.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/gl/GL.h"
 #include "platform/host/Application.h"
 #include "platform/host/DeviceTurning.h"
 #include "platform/ui/Button.h"
@@ -117,8 +118,11 @@ public:
         scene->addChild(touches->mark);
         d.runWithScene(scene);
         d.touchDispatcher().addStandardDelegate(touches, 0);
-        d.addFrameCallback([this, pts](float) {
+        const auto* gl = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        std::printf("gl renderer %s\n", gl ? gl : "");
+        d.addFrameCallback([this, pts, &app](float) {
             if (++frames == 3) {
+                std::printf("window renderer %s\n", app.windowRenderer().c_str());
                 std::printf("frames drawn at %.0fx%.0f points\n", pts.width, pts.height);
                 std::fflush(stdout);
             }
@@ -160,6 +164,7 @@ int main(int argc, char** argv) {
     auto profile = services::DeviceProfile::forModel(model ? argv[1] : services::DeviceProfile::kDefaultModel);
     if (!profile) return 2;
     services::DeviceProfile::setCurrent(*profile);
+    host::Application::preloadGLDriver();
     Delegate delegate;
     host::Application::Options options;
     options.applicationId = "org.orvanta.HostSmoke";

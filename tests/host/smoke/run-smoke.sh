@@ -25,7 +25,7 @@ start() {
   log=$1
   : >"$out/$log.txt"
   : >"$out/$log-err.txt"
-  env ${preload:+LD_PRELOAD="$preload"} "$bin" "${@:2}" >"$out/$log.txt" 2>"$out/$log-err.txt" &
+  env ${preload:+LD_PRELOAD="$preload"} ${runenv:-} "$bin" "${@:2}" >"$out/$log.txt" 2>"$out/$log-err.txt" &
   pid=$!
 }
 
@@ -38,6 +38,10 @@ eval "$(xdotool getwindowgeometry --shell "$wid")"
 echo "window ${WIDTH}x${HEIGHT}"
 [ "$WIDTH" -eq 375 ] || fail "window width $WIDTH, want 375"
 [ "$HEIGHT" -ge 667 ] || fail "window height $HEIGHT, want at least 667"
+# GL that draws on the CPU: the window is composed by cairo.
+if grep -qiE "^gl renderer .*(llvmpipe|softpipe)" "$out/$log.txt"; then
+  grep -q "^window renderer GskCairoRenderer$" "$out/$log.txt" || fail "software GL, and the window not composed by cairo"
+fi
 import -window "$wid" "$out/window.png" || fail "no screenshot"
 
 xdotool mousemove --window "$wid" 187 250 click 1
@@ -70,12 +74,15 @@ kill -0 "$pid" 2>/dev/null && fail "Ctrl+Q did not end the process"
 wait "$pid"; rc=$?
 [ "$rc" -eq 0 ] || fail "exit status $rc after Ctrl+Q"
 grep -q "^terminated cleanly" "$out/$log.txt" || fail "no clean end after Ctrl+Q"
+grep -q "CRITICAL" "$out/$log-err.txt" && fail "GTK reported a fault"
 
 # A file on the command line reaches the program once it has launched.
 picture="$out/picture one.png"
 : >"$picture"
-start term "$picture"
+# The renderer the user names is the one used.
+runenv=GSK_RENDERER=gl start term "$picture"
 waitfor "^frames drawn" 300 || fail "no frames (second run)"
+grep -q "^window renderer GskGLRenderer$" "$out/$log.txt" || fail "GSK_RENDERER=gl was not followed"
 waitfor "^opened $picture\$" 50 || fail "the file on the command line was not opened"
 kill -TERM "$pid"
 for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
@@ -83,6 +90,7 @@ kill -0 "$pid" 2>/dev/null && fail "SIGTERM did not end the process"
 wait "$pid"; rc=$?
 [ "$rc" -eq 0 ] || fail "exit status $rc after SIGTERM"
 grep -q "^terminated cleanly" "$out/$log.txt" || fail "no clean end after SIGTERM"
+grep -q "CRITICAL" "$out/$log-err.txt" && fail "GTK reported a fault"
 # Open With on a running instance: on a session bus of its own, a second
 # instance hands its file to the first and ends.
 if command -v dbus-run-session >/dev/null; then
