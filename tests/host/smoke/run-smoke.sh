@@ -93,8 +93,11 @@ grep -q "^terminated cleanly" "$out/$log.txt" || fail "no clean end after SIGTER
 grep -q "CRITICAL" "$out/$log-err.txt" && fail "GTK reported a fault"
 # Open With on a running instance: on a session bus of its own, a second
 # instance hands its file to the first and ends.
+# Without accessibility: its services, started on that bus, can outlive it
+# and hold the test's output open.
 if command -v dbus-run-session >/dev/null; then
   export ORVANTA_SMOKE_UNIQUE=1
+  export GTK_A11Y=none
   dbus-run-session -- bash -c '
     bin=$1; out=$2; picture=$3; preload=$4
     : >"$out/unique.txt"
@@ -109,7 +112,8 @@ if command -v dbus-run-session >/dev/null; then
     kill -TERM $pid; wait $pid; rc=$?
     [ $ok -eq 1 ] || { echo "host smoke: the running instance did not open the file"; cat "$out/unique.txt"; exit 1; }
     [ $rc -eq 0 ] || { echo "host smoke: exit status $rc (unique)"; exit 1; }
-  ' _ "$bin" "$out" "$picture" "$preload" 2>&1 | grep -v "^dbus-daemon" || true
+  ' _ "$bin" "$out" "$picture" "$preload" >"$out/unique-session.txt" 2>&1
+  grep -v "^dbus-daemon" "$out/unique-session.txt"
   grep -q "^opened $picture\$" "$out/unique.txt" || fail "Open With on the running instance did not reach it in its GL context"
   grep -c "^frames drawn" "$out/unique-second.txt" | grep -qx 0 || fail "the second instance opened a window of its own"
 fi
