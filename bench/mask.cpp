@@ -1,7 +1,9 @@
 // Mask painting on a 4096-pixel effect: a stroke of 500 dabs (each dab is one
 // touch move, so painting holds 60 fps while a dab takes well under a frame,
 // 16.7 ms; dabs per second printed), and the undo of a layer with 50 strokes
-// of 200 dabs each, which replays every remaining dab (goal: 100 ms or less).
+// of 200 dabs each (goal: 100 ms or less), which puts back the mask kept from
+// before the last stroke; the undo of the stroke before it, which replays
+// every remaining dab; and the first touch of a stroke over a painted mask.
 // The reference is one brush event drawn into the mask and finished, the unit
 // both are made of.
 #include <benchmark/benchmark.h>
@@ -69,6 +71,14 @@ void paint(TZEffectLayer& layer, int stroke, int dabs) {
     layer.touchEnd();
 }
 
+// The scene with 50 strokes of 200 dabs painted.
+Scene paintedScene() {
+    Scene s = makeScene();
+    if (s.layer)
+        for (int i = 0; i < 50; ++i) paint(*s.layer, i, 200);
+    return s;
+}
+
 void BM_PaintStroke500(benchmark::State& state) {
     Scene s = makeScene();
     if (!s.layer) return state.SkipWithError("no mask");
@@ -87,9 +97,8 @@ void BM_PaintStroke500(benchmark::State& state) {
 }
 
 void BM_UndoOf50Strokes(benchmark::State& state) {
-    Scene s = makeScene();
+    Scene s = paintedScene();
     if (!s.layer) return state.SkipWithError("no mask");
-    for (int i = 0; i < 50; ++i) paint(*s.layer, i, 200);
     for (auto _ : state) {
         s.layer->undoMask();
         glFinish();
@@ -99,6 +108,44 @@ void BM_UndoOf50Strokes(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.SetLabel("49 strokes x 200 dabs replayed");
+}
+
+// The undo of the stroke before the last one: the mask before it was not
+// kept, so every remaining dab is replayed (and the mask before the last
+// remaining stroke kept on the way).
+void BM_SecondUndoOf50Strokes(benchmark::State& state) {
+    Scene s = paintedScene();
+    if (!s.layer) return state.SkipWithError("no mask");
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.layer->undoMask();
+        glFinish();
+        state.ResumeTiming();
+        s.layer->undoMask();
+        glFinish();
+        state.PauseTiming();
+        s.layer->redoMask();
+        s.layer->redoMask();
+        glFinish();
+        state.ResumeTiming();
+    }
+    state.SetLabel("48 strokes x 200 dabs replayed");
+}
+
+// What a stroke's first touch costs over a painted mask, where the mask is
+// kept for the stroke's undo: a stroke of one dab.
+void BM_StrokeStartOverPaintedMask(benchmark::State& state) {
+    Scene s = paintedScene();
+    if (!s.layer) return state.SkipWithError("no mask");
+    for (auto _ : state) {
+        paint(*s.layer, 7, 1);
+        glFinish();
+        state.PauseTiming();
+        s.layer->undoMask();
+        glFinish();
+        state.ResumeTiming();
+    }
+    state.counters["kept MiB"] = double(s.element->maskBytes()) / (1 << 20);
 }
 
 void BM_OneStamp(benchmark::State& state) {
@@ -115,6 +162,8 @@ void BM_OneStamp(benchmark::State& state) {
 BENCHMARK(BM_OneStamp)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_PaintStroke500)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_UndoOf50Strokes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SecondUndoOf50Strokes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StrokeStartOverPaintedMask)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
