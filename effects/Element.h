@@ -115,7 +115,7 @@ public:
     // copy takes, keeping the mask from now on (false when the copy could
     // not be had), whether a copy is held, putting it back into the mask
     // (the copy then equals the mask and stays), and letting it go. A clear
-    // of the mask lets the copy go.
+    // of the mask ends the copy.
     virtual size_t maskBytes() const { return 0; }
     virtual bool keepMask() { return true; }
     virtual bool hasKeptMask() const { return true; }

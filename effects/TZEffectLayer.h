@@ -165,8 +165,8 @@ public:
     // Undo, redo and reset. A stroke still being painted is left out of the
     // lists while they change and painted again on top of the rebuilt mask.
     // The mask as it was before the last stroke is kept (for one layer at a
-    // time, up to kKeptMaskBytes), so that undoing that stroke and redoing it
-    // exchange the mask with the copy instead of replaying every stroke.
+    // time, up to kKeptMaskBytes), so that undoing that stroke puts the copy
+    // back instead of replaying every stroke; its redo replays that stroke.
     void undoMask();
     void redoMask();
     bool canUndo();
@@ -183,9 +183,8 @@ public:
     static constexpr size_t kKeptMaskBytes = size_t(128) << 20;
     // Lets the elements' kept copies go.
     void dropKeptMask();
-    // Whether the elements hold a kept copy and how many strokes it holds.
+    // Whether the elements hold a kept copy.
     bool hasKeptMask() const { return kept_.has_value(); }
-    size_t keptMaskStrokes() const { return kept_ ? kept_->strokes.size() : 0; }
 
     // Archive: the record under "elementProperties", the strokes under
     // "brushDataArray". A decoded layer only carries the two.

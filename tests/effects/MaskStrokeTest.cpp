@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "effects/FireElement.h"
 #include "effects/SolidElement.h"
 #include "effects/TZEffectLayer.h"
 #include "platform/foundation/KeyedArchiver.h"
@@ -380,6 +381,31 @@ TEST_F(KeptMaskTest, AStrokeWhoseBrushChangedMidwayIsReplayedOnUndo) {
     layer.undoMask();
     note(big_, "undo over a stroke painted otherwise than recorded");
     expectFullReplays();
+}
+
+TEST_F(KeptMaskTest, AFiresGlowStepsBackWithIt) {
+    writePNG(dir_.file("fireElementGlow.png"), solidImage(200, 200, 255, 255, 255, 255));
+    auto fireLayer = [] {
+        auto layer = TZEffectLayer::create({800, 800});
+        auto fire = FireElement::createWithFile("wide.png", 1, 1, 1);
+        if (!layer || !fire || !fire->fireGlow()) return std::pair{layer, fire};
+        layer->addChild(fire);
+        layer->setEffectPosition({0, 0});
+        layer->setMaskBrushSize(3);
+        return std::pair{layer, fire};
+    };
+    auto [layer, fire] = fireLayer();
+    ASSERT_TRUE(fire && fire->fireGlow());
+    paint(*layer, {{-150, -150}, {150, 100}});
+    paint(*layer, {{-150, 100}, {150, -150}});
+    layer->undoMask();
+    const gfx::Image mask = *fire->mask()->readImage(), glow = *fire->fireGlow()->mask()->readImage();
+
+    auto [ref, refFire] = fireLayer();
+    ref->restoreMask(layer->brushDataArray());
+    EXPECT_EQ(testsupport::redDiffering(mask, *refFire->mask()->readImage(), 0), 0);
+    EXPECT_EQ(testsupport::redDiffering(glow, *refFire->fireGlow()->mask()->readImage(), 0), 0);
+    EXPECT_GT(painted(glow), 0);
 }
 
 TEST_F(KeptMaskTest, OnlyTheLayerPaintedLastKeepsItsMask) {
