@@ -2,8 +2,9 @@
 // touch move, so painting holds 60 fps while a dab takes well under a frame,
 // 16.7 ms; dabs per second printed), and the undo of a layer with 50 strokes
 // of 200 dabs each (goal: 100 ms or less), which puts back the mask kept from
-// before the last stroke; the undo of the stroke before it, which replays
-// every remaining dab; and the first touch of a stroke over a painted mask.
+// before the last stroke, and its redo; the undo of the stroke before it,
+// which replays every remaining dab; and the first touch of a stroke over a
+// painted mask.
 // The reference is one brush event drawn into the mask and finished, the unit
 // both are made of.
 #include <benchmark/benchmark.h>
@@ -110,6 +111,21 @@ void BM_UndoOf50Strokes(benchmark::State& state) {
     state.SetLabel("49 strokes x 200 dabs replayed");
 }
 
+// The redo after that undo, which replays the one stroke.
+void BM_RedoOf50Strokes(benchmark::State& state) {
+    Scene s = paintedScene();
+    if (!s.layer) return state.SkipWithError("no mask");
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.layer->undoMask();
+        glFinish();
+        state.ResumeTiming();
+        s.layer->redoMask();
+        glFinish();
+    }
+    state.SetLabel("1 stroke x 200 dabs replayed");
+}
+
 // The undo of the stroke before the last one: the mask before it was not
 // kept, so every remaining dab is replayed (and the mask before the last
 // remaining stroke kept on the way).
@@ -162,6 +178,7 @@ void BM_OneStamp(benchmark::State& state) {
 BENCHMARK(BM_OneStamp)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_PaintStroke500)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_UndoOf50Strokes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RedoOf50Strokes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SecondUndoOf50Strokes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StrokeStartOverPaintedMask)->Unit(benchmark::kMillisecond)->UseRealTime();
 
