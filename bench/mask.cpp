@@ -80,6 +80,15 @@ Scene paintedScene() {
     return s;
 }
 
+// Runs f, and the GL work it queued, outside the timing.
+template <class F>
+void untimed(benchmark::State& state, F&& f) {
+    state.PauseTiming();
+    f();
+    glFinish();
+    state.ResumeTiming();
+}
+
 void BM_PaintStroke500(benchmark::State& state) {
     Scene s = makeScene();
     if (!s.layer) return state.SkipWithError("no mask");
@@ -87,10 +96,7 @@ void BM_PaintStroke500(benchmark::State& state) {
     for (auto _ : state) {
         paint(*s.layer, n++ % 50, 500);
         glFinish();
-        state.PauseTiming();
-        s.layer->maskReset();
-        glFinish();
-        state.ResumeTiming();
+        untimed(state, [&] { s.layer->maskReset(); });
     }
     state.counters["dabs/s"] = benchmark::Counter(500.0 * double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["s/dab"] = benchmark::Counter(500.0 * double(state.iterations()),
@@ -103,12 +109,9 @@ void BM_UndoOf50Strokes(benchmark::State& state) {
     for (auto _ : state) {
         s.layer->undoMask();
         glFinish();
-        state.PauseTiming();
-        s.layer->redoMask();
-        glFinish();
-        state.ResumeTiming();
+        untimed(state, [&] { s.layer->redoMask(); });
     }
-    state.SetLabel("49 strokes x 200 dabs replayed");
+    state.SetLabel("kept mask put back, 49 strokes left");
 }
 
 // The redo after that undo, which replays the one stroke.
@@ -116,10 +119,7 @@ void BM_RedoOf50Strokes(benchmark::State& state) {
     Scene s = paintedScene();
     if (!s.layer) return state.SkipWithError("no mask");
     for (auto _ : state) {
-        state.PauseTiming();
-        s.layer->undoMask();
-        glFinish();
-        state.ResumeTiming();
+        untimed(state, [&] { s.layer->undoMask(); });
         s.layer->redoMask();
         glFinish();
     }
@@ -133,17 +133,13 @@ void BM_SecondUndoOf50Strokes(benchmark::State& state) {
     Scene s = paintedScene();
     if (!s.layer) return state.SkipWithError("no mask");
     for (auto _ : state) {
-        state.PauseTiming();
+        untimed(state, [&] { s.layer->undoMask(); });
         s.layer->undoMask();
         glFinish();
-        state.ResumeTiming();
-        s.layer->undoMask();
-        glFinish();
-        state.PauseTiming();
-        s.layer->redoMask();
-        s.layer->redoMask();
-        glFinish();
-        state.ResumeTiming();
+        untimed(state, [&] {
+            s.layer->redoMask();
+            s.layer->redoMask();
+        });
     }
     state.SetLabel("48 strokes x 200 dabs replayed");
 }
@@ -156,10 +152,7 @@ void BM_StrokeStartOverPaintedMask(benchmark::State& state) {
     for (auto _ : state) {
         paint(*s.layer, 7, 1);
         glFinish();
-        state.PauseTiming();
-        s.layer->undoMask();
-        glFinish();
-        state.ResumeTiming();
+        untimed(state, [&] { s.layer->undoMask(); });
     }
     state.counters["kept MiB"] = double(s.element->maskBytes()) / (1 << 20);
 }
