@@ -1,7 +1,10 @@
 // Mask painting on a 4096-pixel effect: a stroke of 500 dabs (each dab is one
 // touch move, so painting holds 60 fps while a dab takes well under a frame,
 // 16.7 ms; dabs per second printed), and the undo of a layer with 50 strokes
-// of 200 dabs each, which replays every remaining dab (goal: 100 ms or less).
+// of 200 dabs each (goal: 100 ms or less), which puts back the mask kept from
+// before the last stroke, and its redo; the undo of the stroke before it,
+// which replays every remaining dab; and the first touch of a stroke over a
+// painted mask.
 // The reference is one brush event drawn into the mask and finished, the unit
 // both are made of.
 #include <benchmark/benchmark.h>
@@ -69,6 +72,23 @@ void paint(TZEffectLayer& layer, int stroke, int dabs) {
     layer.touchEnd();
 }
 
+// The scene with 50 strokes of 200 dabs painted.
+Scene paintedScene() {
+    Scene s = makeScene();
+    if (s.layer)
+        for (int i = 0; i < 50; ++i) paint(*s.layer, i, 200);
+    return s;
+}
+
+// Runs f, and the GL work it queued, outside the timing.
+template <class F>
+void untimed(benchmark::State& state, F&& f) {
+    state.PauseTiming();
+    f();
+    glFinish();
+    state.ResumeTiming();
+}
+
 void BM_PaintStroke500(benchmark::State& state) {
     Scene s = makeScene();
     if (!s.layer) return state.SkipWithError("no mask");
@@ -76,10 +96,7 @@ void BM_PaintStroke500(benchmark::State& state) {
     for (auto _ : state) {
         paint(*s.layer, n++ % 50, 500);
         glFinish();
-        state.PauseTiming();
-        s.layer->maskReset();
-        glFinish();
-        state.ResumeTiming();
+        untimed(state, [&] { s.layer->maskReset(); });
     }
     state.counters["dabs/s"] = benchmark::Counter(500.0 * double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["s/dab"] = benchmark::Counter(500.0 * double(state.iterations()),
@@ -87,18 +104,57 @@ void BM_PaintStroke500(benchmark::State& state) {
 }
 
 void BM_UndoOf50Strokes(benchmark::State& state) {
-    Scene s = makeScene();
+    Scene s = paintedScene();
     if (!s.layer) return state.SkipWithError("no mask");
-    for (int i = 0; i < 50; ++i) paint(*s.layer, i, 200);
     for (auto _ : state) {
         s.layer->undoMask();
         glFinish();
-        state.PauseTiming();
+        untimed(state, [&] { s.layer->redoMask(); });
+    }
+    state.SetLabel("kept mask put back, 49 strokes left");
+}
+
+// The redo after that undo, which replays the one stroke.
+void BM_RedoOf50Strokes(benchmark::State& state) {
+    Scene s = paintedScene();
+    if (!s.layer) return state.SkipWithError("no mask");
+    for (auto _ : state) {
+        untimed(state, [&] { s.layer->undoMask(); });
         s.layer->redoMask();
         glFinish();
-        state.ResumeTiming();
     }
-    state.SetLabel("49 strokes x 200 dabs replayed");
+    state.SetLabel("1 stroke x 200 dabs replayed");
+}
+
+// The undo of the stroke before the last one: the mask before it was not
+// kept, so every remaining dab is replayed (and the mask before the last
+// remaining stroke kept on the way).
+void BM_SecondUndoOf50Strokes(benchmark::State& state) {
+    Scene s = paintedScene();
+    if (!s.layer) return state.SkipWithError("no mask");
+    for (auto _ : state) {
+        untimed(state, [&] { s.layer->undoMask(); });
+        s.layer->undoMask();
+        glFinish();
+        untimed(state, [&] {
+            s.layer->redoMask();
+            s.layer->redoMask();
+        });
+    }
+    state.SetLabel("48 strokes x 200 dabs replayed");
+}
+
+// What a stroke's first touch costs over a painted mask, where the mask is
+// kept for the stroke's undo: a stroke of one dab.
+void BM_StrokeStartOverPaintedMask(benchmark::State& state) {
+    Scene s = paintedScene();
+    if (!s.layer) return state.SkipWithError("no mask");
+    for (auto _ : state) {
+        paint(*s.layer, 7, 1);
+        glFinish();
+        untimed(state, [&] { s.layer->undoMask(); });
+    }
+    state.counters["kept MiB"] = double(s.element->maskBytes()) / (1 << 20);
 }
 
 void BM_OneStamp(benchmark::State& state) {
@@ -115,6 +171,9 @@ void BM_OneStamp(benchmark::State& state) {
 BENCHMARK(BM_OneStamp)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_PaintStroke500)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_UndoOf50Strokes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RedoOf50Strokes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SecondUndoOf50Strokes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StrokeStartOverPaintedMask)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -47,7 +47,19 @@ void Bokeh::maskTouch(Point point, int32_t maskMode, bool eraseMode) {
     setBrightness();
 }
 
+bool Bokeh::keepMask() {
+    kept_ = e0_->brightness;
+    return true;
+}
+
+void Bokeh::restoreKeptMask() {
+    if (!kept_) return;
+    e0_->brightness = *kept_;
+    setBrightness();
+}
+
 void Bokeh::maskReset() {
+    kept_.reset();
     e0_->brightness = originalBrightness_;
     setBrightness();
 }

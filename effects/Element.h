@@ -10,6 +10,7 @@
 // which ends with the kind's setCustomProperties() and initShader(). Kinds
 // derive from ElementKind<Kind, Base> (below) to get the factories building
 // their own class.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -110,6 +111,16 @@ public:
     // ends, all at once, with the pixels they would have drawn one by one.
     virtual void beginMaskBatch() {}
     virtual void endMaskBatch() {}
+    // A kept copy of the mask as it is now, to step back to: the bytes a
+    // copy takes, keeping the mask from now on (false when the copy could
+    // not be had), whether a copy is held, putting it back into the mask
+    // (the copy then equals the mask and stays), and letting it go. A clear
+    // of the mask ends the copy.
+    virtual size_t maskBytes() const { return 0; }
+    virtual bool keepMask() { return true; }
+    virtual bool hasKeptMask() const { return true; }
+    virtual void restoreKeptMask() {}
+    virtual void dropKeptMask() {}
 
     // Recomputes opacity from both records and the trigger factor.
     void setBrightness();

@@ -94,6 +94,29 @@ void FireElement::maskReset() {
     if (fireGlow_) fireGlow_->maskReset();
 }
 
+size_t FireElement::maskBytes() const {
+    return SolidElement::maskBytes() + (fireGlow_ ? fireGlow_->maskBytes() : 0);
+}
+
+bool FireElement::keepMask() {
+    const bool kept = SolidElement::keepMask();
+    return (!fireGlow_ || fireGlow_->keepMask()) && kept;
+}
+
+bool FireElement::hasKeptMask() const {
+    return SolidElement::hasKeptMask() && (!fireGlow_ || fireGlow_->hasKeptMask());
+}
+
+void FireElement::restoreKeptMask() {
+    SolidElement::restoreKeptMask();
+    if (fireGlow_) fireGlow_->restoreKeptMask();
+}
+
+void FireElement::dropKeptMask() {
+    SolidElement::dropKeptMask();
+    if (fireGlow_) fireGlow_->dropKeptMask();
+}
+
 void FireElement::beginMaskBatch() {
     SolidElement::beginMaskBatch();
     if (fireGlow_) fireGlow_->beginMaskBatch();

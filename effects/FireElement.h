@@ -20,6 +20,11 @@ public:
     void maskReset() override;
     void beginMaskBatch() override;
     void endMaskBatch() override;
+    size_t maskBytes() const override;
+    bool keepMask() override;
+    bool hasKeptMask() const override;
+    void restoreKeptMask() override;
+    void dropKeptMask() override;
 
     // Null when the glow picture could not be loaded.
     const SourceElementPtr& fireGlow() const { return fireGlow_; }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <utility>
 
 #include "platform/engine/Director.h"
 #include "platform/engine/GLProgram.h"
@@ -174,6 +176,7 @@ void SolidElement::setUpShading() {
 
     mask_.reset();
     noteClearMask();
+    dropKeptMask();
     stamps_.clear();
 
     softEraseBrush_ = engine::Sprite::create("softBrush.png");
@@ -338,6 +341,7 @@ void SolidElement::hideMaskCursor() {
 
 void SolidElement::maskReset() {
     stamps_.clear();
+    hasKept_ = false;
     if (mask_) mask_->clear(0, 0, 0, 0);
     noteClearMask();
 }
@@ -388,6 +392,166 @@ void SolidElement::placeStamp(Point m, double contentHeight) {
     stamps_.push_back({currentBrush_, m, currentBrush_->scaleX(), currentBrush_->opacity(), currentBrush_->blendFunc()});
 }
 
+size_t SolidElement::maskBytes() const {
+    return mask() ? size_t(mask_->pixelsWide()) * size_t(mask_->pixelsHigh()) * 4 : 0;
+}
+
+// Tiles of the mask: which ones may hold paint, and for the kept copy which
+// ones were copied (or were clear) before their first stamp since keepMask.
+
+void SolidElement::noteTiles() {
+    if (!mask_) return;
+    const size_t wide = size_t(mask_->pixelsWide() + kKeptTilePixels - 1) / kKeptTilePixels;
+    const size_t high = size_t(mask_->pixelsHigh() + kKeptTilePixels - 1) / kKeptTilePixels;
+    const uint64_t generation = gl::StateCache::shared().textureGeneration(mask_->texture()->name());
+    if (size_t(tilesWide_) != wide || size_t(tilesHigh_) != high) {
+        tilesWide_ = int(wide), tilesHigh_ = int(high);
+        paintedTiles_.assign(wide * high, 1);
+        keptTiles_.clear();
+        hasKept_ = false;
+    } else if (generation == tilesGeneration_) {
+        return;
+    }
+    // Cleared, or written by someone else: then any tile may hold paint.
+    std::fill(paintedTiles_.begin(), paintedTiles_.end(), maskIsClear() ? 0 : 1);
+    tilesGeneration_ = generation;
+}
+
+void SolidElement::tilesWritten() {
+    if (mask_) tilesGeneration_ = gl::StateCache::shared().textureGeneration(mask_->texture()->name());
+}
+
+bool SolidElement::keepMask() {
+    drawStamps();
+    if (!mask()) {
+        kept_.reset();
+        hasKept_ = true;
+        return true;
+    }
+    noteTiles();
+    // Made when a painted tile is first copied: strokes over clear parts of
+    // the mask need none.
+    if (kept_ && (kept_->pixelsWide() != mask_->pixelsWide() || kept_->pixelsHigh() != mask_->pixelsHigh()))
+        kept_.reset();
+    hasKept_ = true;
+    keptTiles_.assign(paintedTiles_.size(), 0);
+    paintedWhenKept_ = paintedTiles_;
+    keptClear_ = maskIsClear();
+    return true;
+}
+
+void SolidElement::tileRuns(const std::vector<uint8_t>& tiles, int w, int h,
+                            const std::function<void(int, int, int, int)>& f) const {
+    for (int ty = 0; ty < tilesHigh_; ++ty)
+        for (int tx = 0; tx < tilesWide_;) {
+            if (!tiles[size_t(ty) * size_t(tilesWide_) + size_t(tx)]) {
+                ++tx;
+                continue;
+            }
+            const int first = tx;
+            while (tx < tilesWide_ && tiles[size_t(ty) * size_t(tilesWide_) + size_t(tx)]) ++tx;
+            const int x = first * kKeptTilePixels, y = ty * kKeptTilePixels;
+            f(x, y, std::min(tx * kKeptTilePixels, w) - x, std::min(y + kKeptTilePixels, h) - y);
+        }
+}
+
+void SolidElement::copyTiles(const std::vector<uint8_t>& tiles, engine::RenderTexture& from,
+                             engine::RenderTexture& to) const {
+    auto& cache = gl::StateCache::shared();
+    cache.flushPendingDraws();
+    const GLuint previous = cache.framebuffer();
+    cache.bindFramebuffer(from.framebuffer());
+    cache.bindTexture2DN(0, to.texture()->name());
+    tileRuns(tiles, to.pixelsWide(), to.pixelsHigh(),
+             [](int x, int y, int w, int h) { glCopyTexSubImage2D(GL_TEXTURE_2D, 0, x, y, x, y, w, h); });
+    cache.touchTexture(to.texture()->name());
+    cache.bindFramebuffer(previous);
+}
+
+void SolidElement::clearTiles(const std::vector<uint8_t>& tiles, engine::RenderTexture& target) const {
+    auto& cache = gl::StateCache::shared();
+    cache.flushPendingDraws();
+    const GLuint previous = cache.framebuffer();
+    const bool scissor = cache.scissorEnabled();
+    const gl::Box box = cache.scissorBox();
+    cache.bindFramebuffer(target.framebuffer());
+    cache.setScissorEnabled(true);
+    glClearColor(0, 0, 0, 0);
+    tileRuns(tiles, target.pixelsWide(), target.pixelsHigh(), [&](int x, int y, int w, int h) {
+        cache.setScissorBox(x, y, w, h);
+        glClear(GL_COLOR_BUFFER_BIT);
+    });
+    cache.touchFramebuffer();
+    cache.setScissorBox(box.x, box.y, box.width, box.height);
+    cache.setScissorEnabled(scissor);
+    cache.bindFramebuffer(previous);
+}
+
+void SolidElement::keepTilesUnder(const std::vector<Stamp>& stamps) {
+    noteTiles();
+    const Size points = mask_->texture()->contentSize();
+    if (!(points.width > 0) || !(points.height > 0) || paintedTiles_.empty()) return;
+    const double px = mask_->pixelsWide() / double(points.width), py = mask_->pixelsHigh() / double(points.height);
+    const bool keeping = hasKept_ && keptTiles_.size() == paintedTiles_.size();
+    std::vector<uint8_t> copy;
+    for (const Stamp& s : stamps) {
+        // The stamp's quad in mask pixels, a pixel wider each way.
+        const Size size = s.brush->contentSize();
+        const Point anchor = s.brush->anchorPoint();
+        const double sw = size.width * std::fabs(double(s.scale)), sh = size.height * std::fabs(double(s.scale));
+        const double x0 = (s.position.x - anchor.x * sw) * px - 1, x1 = (s.position.x + (1 - anchor.x) * sw) * px + 1;
+        const double y0 = (s.position.y - anchor.y * sh) * py - 1, y1 = (s.position.y + (1 - anchor.y) * sh) * py + 1;
+        if (!(x1 >= 0) || !(y1 >= 0) || !(x0 < mask_->pixelsWide()) || !(y0 < mask_->pixelsHigh())) continue;
+        const int tx0 = int(std::max(x0, 0.0)) / kKeptTilePixels, ty0 = int(std::max(y0, 0.0)) / kKeptTilePixels;
+        const int tx1 = std::min(int(std::min(x1, 1e9)) / kKeptTilePixels, tilesWide_ - 1);
+        const int ty1 = std::min(int(std::min(y1, 1e9)) / kKeptTilePixels, tilesHigh_ - 1);
+        for (int ty = ty0; ty <= ty1; ++ty)
+            for (int tx = tx0; tx <= tx1; ++tx) {
+                const size_t i = size_t(ty) * size_t(tilesWide_) + size_t(tx);
+                // Tiles that were clear when kept need no copy: restoring clears them.
+                if (keeping && !keptTiles_[i]) {
+                    keptTiles_[i] = 1;
+                    if (paintedWhenKept_[i]) {
+                        if (copy.empty()) copy.assign(paintedTiles_.size(), 0);
+                        copy[i] = 1;
+                    }
+                }
+                paintedTiles_[i] = 1;
+            }
+    }
+    if (copy.empty()) return;
+    if (!kept_) kept_ = engine::RenderTexture::createInPixels(mask_->pixelsWide(), mask_->pixelsHigh());
+    if (kept_) copyTiles(copy, *mask_, *kept_);
+    // Without its copy the mask can no longer step back.
+    else hasKept_ = false;
+}
+
+void SolidElement::restoreKeptMask() {
+    drawStamps();
+    if (!hasKept_ || !mask_ || keptTiles_.size() != paintedWhenKept_.size()) return;
+    noteTiles();
+    std::vector<uint8_t> copy(keptTiles_.size(), 0), clear(keptTiles_.size(), 0);
+    bool copying = false;
+    for (size_t i = 0; i < keptTiles_.size(); ++i) {
+        copy[i] = keptTiles_[i] && paintedWhenKept_[i];
+        clear[i] = keptTiles_[i] && !paintedWhenKept_[i];
+        copying = copying || copy[i];
+    }
+    if (copying && kept_) copyTiles(copy, *kept_, *mask_);
+    clearTiles(clear, *mask_);
+    std::fill(keptTiles_.begin(), keptTiles_.end(), 0);
+    paintedTiles_ = paintedWhenKept_;
+    if (keptClear_) noteClearMask();
+    tilesWritten();
+}
+
+void SolidElement::dropKeptMask() {
+    kept_.reset();
+    hasKept_ = false;
+    keptTiles_.clear();
+    paintedWhenKept_.clear();
+}
+
 void SolidElement::beginMaskBatch() { batching_ = true; }
 
 void SolidElement::endMaskBatch() {
@@ -415,6 +579,7 @@ void SolidElement::drawStamps() {
     auto& cache = gl::StateCache::shared();
     const bool scissor = cache.scissorEnabled();
     cache.setScissorEnabled(false);
+    keepTilesUnder(stamps_);
     mask_->begin();
     {
         // One draw for the stamps that share a brush and blend.
@@ -425,6 +590,7 @@ void SolidElement::drawStamps() {
         }
     }
     mask_->end();
+    tilesWritten();
     cache.setScissorEnabled(scissor);
     stamps_.clear();
     for (const Stamp& k : kept) put(k);

@@ -3,6 +3,7 @@
 // gamma) and a mask the user paints: the mask's red channel hides the image
 // (0 shown, 1 hidden). Base of the blur, source and fire kinds.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "effects/Element.h"
@@ -34,6 +35,11 @@ public:
     void maskReset() override;
     void beginMaskBatch() override;
     void endMaskBatch() override;
+    size_t maskBytes() const override;
+    bool keepMask() override;
+    bool hasKeptMask() const override { return hasKept_; }
+    void restoreKeptMask() override;
+    void dropKeptMask() override;
 
     // Made when first asked for (until then the mask is clear and costs
     // nothing); null when the content is smaller than one point or the
@@ -91,6 +97,30 @@ private:
     std::vector<Stamp> stamps_;
 
     mutable engine::RenderTexturePtr mask_;
+    // The kept copy, made tile by tile: before a stamp first draws into a
+    // tile of the mask, the tile is copied into kept_ (or noted as clear);
+    // the other tiles the mask still shares with the copy. Null with hasKept_
+    // when there is no mask to copy. paintedTiles_ marks the tiles of the
+    // mask that may hold paint, tilesGeneration_ the mask's generation after
+    // the element's own last write.
+    static constexpr int kKeptTilePixels = 128;
+    engine::RenderTexturePtr kept_;
+    bool hasKept_ = false;
+    bool keptClear_ = false;
+    int tilesWide_ = 0, tilesHigh_ = 0;
+    std::vector<uint8_t> paintedTiles_, paintedWhenKept_, keptTiles_;
+    uint64_t tilesGeneration_ = 0;
+    // Brings the tile marks up to date with the mask before a write.
+    void noteTiles();
+    void tilesWritten();
+    // Keeps the tiles the stamps will draw into that are not kept yet.
+    void keepTilesUnder(const std::vector<Stamp>& stamps);
+    // f(x, y, w, h) for each run of marked tiles along a row, in pixels.
+    void tileRuns(const std::vector<uint8_t>& tiles, int w, int h,
+                  const std::function<void(int, int, int, int)>& f) const;
+    // Copies the marked tiles from one texture's framebuffer into the other.
+    void copyTiles(const std::vector<uint8_t>& tiles, engine::RenderTexture& from, engine::RenderTexture& to) const;
+    void clearTiles(const std::vector<uint8_t>& tiles, engine::RenderTexture& target) const;
     Point lastTouch_{-1, -1};
     engine::SpritePtr softEraseBrush_, hardEraseBrush_, squareEraseBrush_;
     engine::SpritePtr softBrushOutline_, hardBrushOutline_, squareBrushOutline_;

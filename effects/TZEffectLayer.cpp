@@ -96,7 +96,7 @@ const std::shared_ptr<TZEffectCatalogue>& TZEffectLayer::effectCatalogue() { ret
 
 TZEffectLayer::TZEffectLayer() : elementProperties_(std::make_shared<TZElementProperties>()) {}
 
-TZEffectLayer::~TZEffectLayer() = default;
+TZEffectLayer::~TZEffectLayer() { dropKeptMask(); }
 
 std::shared_ptr<TZEffectLayer> TZEffectLayer::create(Size size) {
     auto layer = std::make_shared<TZEffectLayer>();
@@ -449,11 +449,20 @@ void TZEffectLayer::deviceOrientationChanged() { setClippingRegion(clippingRegio
 
 // ---- Mask strokes ----
 
+namespace {
+// The layer whose elements hold kept mask copies.
+TZEffectLayer* g_keeper = nullptr;
+} // namespace
+
 void TZEffectLayer::touchStart() {
     forEachElement([](Element& element) { element.touchStart(); });
 }
 
 void TZEffectLayer::maskStart(Point point, float viewScale) {
+    // The dabs of a stroke never committed stay in the mask unrecorded.
+    if (brushStroke_) shown_.reset();
+    // The mask before this stroke is kept, so that its undo is immediate.
+    if (shown_ && !(kept_ && *kept_ == *shown_)) keepMaskCopy(*shown_);
     brushStroke_ = BrushData::initBrushProperties(point, viewScale, maskMode_, eraseMode_, maskBrushSize_,
                                                   maskBrushOpacity_);
     const Placement now = placement();
@@ -461,13 +470,29 @@ void TZEffectLayer::maskStart(Point point, float viewScale) {
     brushStroke_->placementLight = now.light;
     brushStroke_->placementScale = now.scale;
     brushStroke_->placementRotation = now.rotation;
+    livePoses_ = poses();
+    liveRecorded_ = true;
     maskSet(point, viewScale);
     brushDataUndoArray_.clear();
 }
 
 void TZEffectLayer::maskSet(Point point, float viewScale) {
-    if (brushStroke_) brushStroke_->points.push_back(point);
+    if (brushStroke_) {
+        brushStroke_->points.push_back(point);
+        // A dab its replay would draw otherwise (settings changed, another
+        // zoom or placement) leaves the mask unlike its strokes.
+        const BrushData& s = *brushStroke_;
+        liveRecorded_ = liveRecorded_ && s.maskMode == maskMode_ && s.eraseMode == eraseMode_ &&
+                        s.brushSize == maskBrushSize_ && s.brushOpacity == maskBrushOpacity_ &&
+                        s.viewScale == viewScale &&
+                        placement() == Placement{s.placementLight, s.placementScale, s.placementRotation} &&
+                        posesAre(livePoses_);
+    } else {
+        shown_.reset();
+    }
+    recordedDab_ = true;
     setMaskPosition(point, viewScale, maskMode_, eraseMode_, maskBrushSize_, maskBrushOpacity_, 0);
+    recordedDab_ = false;
 }
 
 void TZEffectLayer::touchEnd() {
@@ -477,6 +502,13 @@ void TZEffectLayer::touchEnd() {
 
 void TZEffectLayer::maskEnd() {
     if (!brushStroke_) return;
+    if (shown_ && liveRecorded_) {
+        shown_->strokes.push_back(brushStroke_);
+        shown_->poses.push_back(std::move(livePoses_));
+    } else {
+        shown_.reset();
+    }
+    livePoses_.clear();
     brushDataArray_.push_back(std::move(brushStroke_));
     brushStroke_.reset();
 }
@@ -484,6 +516,7 @@ void TZEffectLayer::maskEnd() {
 void TZEffectLayer::setMaskPosition(Point point, float viewScale, int32_t maskMode, bool eraseMode, float brushSize,
                                     float brushOpacity, float brushRotation) {
     (void)brushRotation;
+    if (!replaying_ && !recordedDab_) shown_.reset();
     forEachElement([&](Element& element) {
         sendDab(element, point, viewScale, maskMode, eraseMode, brushSize, brushOpacity);
     });
@@ -518,19 +551,81 @@ bool TZEffectLayer::canRedo() {
 }
 
 void TZEffectLayer::maskReset() {
-    forEachElement([](Element& element) { element.maskReset(); });
+    maskResetImage();
     clearBrushData();
     // A stroke under way goes on from here, without its dabs from before.
     if (brushStroke_) brushStroke_->points.clear();
 }
 
 void TZEffectLayer::maskResetImage() {
+    clearMasks();
+    // The stroke under way would join its next dab to one now cleared.
+    liveRecorded_ = false;
+}
+
+void TZEffectLayer::clearMasks() {
     forEachElement([](Element& element) { element.maskReset(); });
+    shown_ = MaskContent{};
+    kept_.reset();
 }
 
 void TZEffectLayer::clearBrushData() {
     brushDataArray_.clear();
     brushDataUndoArray_.clear();
+}
+
+void TZEffectLayer::dropKeptMask() {
+    forEachElement([](Element& element) { element.dropKeptMask(); });
+    kept_.reset();
+    if (g_keeper == this) g_keeper = nullptr;
+}
+
+bool TZEffectLayer::keepMaskCopy(const MaskContent& content) {
+    size_t bytes = 0;
+    forEachElement([&](Element& element) { bytes += element.maskBytes(); });
+    if (bytes > kKeptMaskBytes) {
+        dropKeptMask();
+        return false;
+    }
+    if (g_keeper && g_keeper != this) g_keeper->dropKeptMask();
+    g_keeper = this;
+    bool kept = true;
+    forEachElement([&](Element& element) { kept = element.keepMask() && kept; });
+    if (!kept) {
+        dropKeptMask();
+        return false;
+    }
+    kept_ = content;
+    return true;
+}
+
+bool TZEffectLayer::Pose::operator==(const Pose& o) const {
+    // A node that went cannot be told from a new one at its address.
+    return node == o.node && !element.expired() && !o.element.expired() && position == o.position &&
+           scaleX == o.scaleX && scaleY == o.scaleY && rotation == o.rotation && size.width == o.size.width &&
+           size.height == o.size.height;
+}
+
+TZEffectLayer::Pose TZEffectLayer::poseOf(const std::shared_ptr<engine::Node>& child) {
+    return {child, child.get(), child->position(), child->scaleX(), child->scaleY(), child->rotation(),
+            child->contentSize()};
+}
+
+bool TZEffectLayer::posesAre(const Poses& poses) const {
+    size_t n = 0;
+    for (const auto& child : children_) {
+        if (!dynamic_cast<Element*>(child.get())) continue;
+        if (n == poses.size() || !(poseOf(child) == poses[n])) return false;
+        ++n;
+    }
+    return n == poses.size();
+}
+
+TZEffectLayer::Poses TZEffectLayer::poses() const {
+    Poses out;
+    for (const auto& child : children_)
+        if (dynamic_cast<Element*>(child.get())) out.push_back(poseOf(child));
+    return out;
 }
 
 TZEffectLayer::Placement TZEffectLayer::placement() const {
@@ -550,19 +645,31 @@ void TZEffectLayer::replayStroke(const BrushData& stroke) {
 }
 
 void TZEffectLayer::drawMask() {
-    // Held back, so that ending the replayed strokes cannot commit it.
+    // Held back, so that ending the replayed strokes cannot commit it. Its
+    // dabs are in the mask, so the mask's content is not a list of strokes.
     std::shared_ptr<BrushData> pending = std::move(brushStroke_);
     brushStroke_.reset();
-    maskResetImage();
+    if (pending) shown_.reset();
+    struct Replaying {
+        bool& flag;
+        explicit Replaying(bool& f) : flag(f) { flag = true; }
+        ~Replaying() { flag = false; }
+    } replaying(replaying_);
     // The first replayed dab joins no point of the stroke under way.
     touchStart();
     // Every element draws its replayed dabs into its mask at once.
     struct Batch {
         const TZEffectLayer& layer;
-        explicit Batch(const TZEffectLayer& l) : layer(l) {
+        bool open = false;
+        explicit Batch(const TZEffectLayer& l) : layer(l) { begin(); }
+        ~Batch() { end(); }
+        void begin() {
             layer.forEachElement([](Element& element) { element.beginMaskBatch(); });
+            open = true;
         }
-        ~Batch() {
+        void end() {
+            if (!open) return;
+            open = false;
             layer.forEachElement([](Element& element) { element.endMaskBatch(); });
         }
     } batch(*this);
@@ -581,19 +688,62 @@ void TZEffectLayer::drawMask() {
     });
 
     Placement applied = now;
-    const BrushList strokes = brushDataArray_;
-    for (const auto& stroke : strokes) {
-        if (!stroke) continue;
-        const Placement want = stroke->hasPlacement
-                                   ? Placement{stroke->placementLight, stroke->placementScale, stroke->placementRotation}
+    auto placeFor = [&](const BrushData& stroke) {
+        const Placement want = stroke.hasPlacement
+                                   ? Placement{stroke.placementLight, stroke.placementScale, stroke.placementRotation}
                                    : now;
         if (!(want == applied)) {
             applyPlacement(want);
             applied = want;
         }
+    };
+    const BrushList strokes = brushDataArray_;
+    // How many of the strokes a mask content holds, drawn as a replay would
+    // draw them now; none when it holds anything else.
+    auto holds = [&](const std::optional<MaskContent>& c) -> std::optional<size_t> {
+        if (!c || c->strokes.size() > strokes.size() || !std::equal(c->strokes.begin(), c->strokes.end(), strokes.begin()))
+            return std::nullopt;
+        for (size_t i = 0; i < c->strokes.size(); ++i) {
+            if (!c->strokes[i]) continue;
+            placeFor(*c->strokes[i]);
+            if (!posesAre(c->poses[i])) return std::nullopt;
+        }
+        return c->strokes.size();
+    };
+    bool allKept = kept_.has_value();
+    forEachElement([&](Element& element) { allKept = allKept && element.hasKeptMask(); });
+    const std::optional<size_t> inMask = holds(shown_);
+    const std::optional<size_t> inCopy = allKept ? holds(kept_) : std::nullopt;
+    MaskContent content;
+    if (inCopy && (!inMask || *inCopy > *inMask)) {
+        forEachElement([](Element& element) { element.restoreKeptMask(); });
+        shown_ = kept_;
+        content = *shown_;
+    } else if (inMask) {
+        content = *shown_;
+    } else {
+        clearMasks();
+    }
+
+    for (size_t i = content.strokes.size(); i < strokes.size(); ++i) {
+        const auto& stroke = strokes[i];
+        // The mask before the last stroke is kept for its undo.
+        if (i + 1 == strokes.size() && !(kept_ && *kept_ == content)) {
+            batch.end();
+            keepMaskCopy(content);
+            batch.begin();
+        }
+        content.strokes.push_back(stroke);
+        if (!stroke) {
+            content.poses.emplace_back();
+            continue;
+        }
+        placeFor(*stroke);
+        content.poses.push_back(poses());
         replayStroke(*stroke);
         touchEnd();
     }
+    shown_ = std::move(content);
     if (!(applied == now)) {
         if (applied.scale != now.scale || applied.rotation != now.rotation) {
             elementProperties_->scaleXY = now.scale;
@@ -612,6 +762,7 @@ void TZEffectLayer::drawMask() {
     if (pending) {
         touchStart();
         replayStroke(*pending);
+        liveRecorded_ = liveRecorded_ && posesAre(livePoses_);
         brushStroke_ = std::move(pending);
     }
 }

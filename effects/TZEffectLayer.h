@@ -7,8 +7,10 @@
 //
 // The elements are the children that are Elements; every fan-out visits the
 // children in child order and skips the rest.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -162,6 +164,9 @@ public:
 
     // Undo, redo and reset. A stroke still being painted is left out of the
     // lists while they change and painted again on top of the rebuilt mask.
+    // The mask as it was before the last stroke is kept (for one layer at a
+    // time, up to kKeptMaskBytes), so that undoing that stroke puts the copy
+    // back instead of replaying every stroke; its redo replays that stroke.
     void undoMask();
     void redoMask();
     bool canUndo();
@@ -175,6 +180,11 @@ public:
     // placement it was painted with.
     void drawMask();
     void restoreMask(const BrushList& strokes);
+    static constexpr size_t kKeptMaskBytes = size_t(128) << 20;
+    // Lets the elements' kept copies go.
+    void dropKeptMask();
+    // Whether the elements hold a kept copy.
+    bool hasKeptMask() const { return kept_.has_value(); }
 
     // Archive: the record under "elementProperties", the strokes under
     // "brushDataArray". A decoded layer only carries the two.
@@ -204,6 +214,44 @@ protected:
     };
     Placement placement() const;
     void applyPlacement(const Placement& placement);
+
+    // Where an element stood when a stroke was drawn into its mask.
+    struct Pose {
+        std::weak_ptr<engine::Node> element;
+        const engine::Node* node;
+        Point position;
+        float scaleX, scaleY, rotation;
+        Size size;
+        bool operator==(const Pose& o) const;
+    };
+    using Poses = std::vector<Pose>;
+    Poses poses() const;
+    static Pose poseOf(const std::shared_ptr<engine::Node>& child);
+    // Whether the elements stand as they stood in `poses`.
+    bool posesAre(const Poses& poses) const;
+    // What the masks hold: the strokes drawn into them, oldest first, each
+    // with the elements' poses it was drawn under (the same strokes drawn
+    // under the same poses give the same pixels).
+    struct MaskContent {
+        BrushList strokes;
+        std::vector<Poses> poses;
+        bool operator==(const MaskContent&) const = default;
+    };
+    // Copies the masks into the elements' kept copies; false when they take
+    // more than kKeptMaskBytes or could not be had.
+    bool keepMaskCopy(const MaskContent& content);
+    // Clears every element's mask, keeping the strokes.
+    void clearMasks();
+
+    // The masks' content (none when something not recorded was drawn), and
+    // that of the kept copies.
+    std::optional<MaskContent> shown_ = MaskContent{};
+    std::optional<MaskContent> kept_;
+    // The stroke under way has drawn what it records, under livePoses_.
+    bool liveRecorded_ = false;
+    Poses livePoses_;
+    bool replaying_ = false;
+    bool recordedDab_ = false;
 
     std::shared_ptr<TZElementProperties> elementProperties_;
     std::weak_ptr<TZEffectLayerHost> mainLayer_;

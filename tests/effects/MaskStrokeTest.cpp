@@ -7,8 +7,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <string>
 #include <vector>
 
+#include "effects/FireElement.h"
 #include "effects/SolidElement.h"
 #include "effects/TZEffectLayer.h"
 #include "platform/foundation/KeyedArchiver.h"
@@ -234,6 +237,196 @@ TEST_F(MaskStrokeTest, AStrokeUnderWayStaysOutOfTheListsDuringUndo) {
     layer_->drawMask();
     EXPECT_EQ(testsupport::redDiffering(after, mask()), 0);
     EXPECT_GT(testsupport::redDiffering(shown, after), 0);
+}
+
+// A layer over a picture of 400 points, so that strokes cross many tiles of
+// the kept mask; its masks after each step against a full replay of its
+// strokes on a layer of its own.
+class KeptMaskTest : public MaskStrokeTest {
+protected:
+    void SetUp() override {
+        MaskStrokeTest::SetUp();
+        writePNG(dir_.file("wide.png"), solidImage(400, 400, 255, 255, 255, 255));
+        big_ = makeLayer();
+        ASSERT_TRUE(big_.layer);
+    }
+
+    struct Painted {
+        TZEffectLayerPtr layer;
+        std::shared_ptr<SolidElement> element;
+    };
+    static Painted makeLayer() {
+        Painted p{TZEffectLayer::create({800, 800}), SolidElement::createWithFile("wide.png", 1, 1, 1)};
+        if (!p.layer || !p.element || !p.element->mask()) return {};
+        p.layer->addChild(p.element);
+        p.layer->setEffectPosition({0, 0});
+        p.layer->setMaskBrushSize(3);
+        return p;
+    }
+
+    static void paint(TZEffectLayer& layer, std::initializer_list<Point> points) {
+        layer.touchStart();
+        auto it = points.begin();
+        layer.maskStart(*it, 1);
+        for (++it; it != points.end(); ++it) layer.maskSet(*it, 1);
+        layer.touchEnd();
+    }
+
+    // What each step left, checked once the steps are over (a replay on
+    // another layer would take the kept copy from the one under test).
+    void note(const Painted& p, const std::string& step) {
+        seen_.push_back({step, p.layer->brushDataArray(), *p.element->mask()->readImage(),
+                         p.layer->elementProperties()->getCopy(), p.layer->getEffectPosition()});
+    }
+    void expectFullReplays() {
+        for (const Seen& seen : seen_) {
+            Painted ref = makeLayer();
+            ASSERT_TRUE(ref.layer);
+            ref.layer->setEffectProperties(seen.record);
+            ref.layer->setEffectPosition(seen.light);
+            ref.layer->restoreMask(seen.strokes);
+            const gfx::Image want = *ref.element->mask()->readImage();
+            EXPECT_TRUE(seen.mask.byteCount() == want.byteCount() &&
+                        std::memcmp(seen.mask.data(), want.data(), want.byteCount()) == 0)
+                << seen.step << ": " << testsupport::redDiffering(seen.mask, want, 0) << " pixels differ";
+        }
+        seen_.clear();
+    }
+    // Stamps drawn by f (none when the kept copy is put back).
+    static uint64_t drawsOf(const std::function<void()>& f) {
+        const uint64_t before = gl::StateCache::shared().drawCount();
+        f();
+        return gl::StateCache::shared().drawCount() - before;
+    }
+
+    struct Seen {
+        std::string step;
+        TZEffectLayer::BrushList strokes;
+        gfx::Image mask;
+        std::shared_ptr<TZElementProperties> record;
+        Point light;
+    };
+    std::vector<Seen> seen_;
+    Painted big_;
+};
+
+TEST_F(KeptMaskTest, UndoRedoAndNewStrokesGiveTheMaskOfAFullReplay) {
+    TZEffectLayer& layer = *big_.layer;
+    paint(layer, {{-180, -150}, {-60, -120}, {60, -60}, {150, 40}});
+    layer.setEraseMode(false);
+    layer.setMaskBrushOpacity(0.6f);
+    paint(layer, {{-150, -170}, {-40, -90}, {0, 0}});
+    layer.setEraseMode(true);
+    layer.setEffectPosition({30, -20});
+    layer.setCustomRotation(20);
+    paint(layer, {{-100, -100}, {0, -60}, {120, 80}});
+    note(big_, "three strokes");
+
+    EXPECT_EQ(drawsOf([&] { layer.undoMask(); }), 0u) << "the kept mask is put back";
+    note(big_, "undo");
+    layer.undoMask();
+    note(big_, "undo after undo");
+    layer.redoMask();
+    note(big_, "redo after undo");
+    layer.redoMask();
+    note(big_, "second redo");
+    layer.undoMask();
+    layer.setMaskMode(2);
+    paint(layer, {{-170, 160}, {-60, -100}, {100, 120}});
+    note(big_, "new stroke after undo");
+    EXPECT_EQ(drawsOf([&] { layer.undoMask(); }), 0u);
+    note(big_, "its undo");
+    layer.redoMask();
+    note(big_, "its redo");
+    // Mirrored after painting: every stroke replays mirrored, and the kept
+    // mask, painted unmirrored, is not taken.
+    layer.elementProperties()->flipX = true;
+    layer.setEffectProperties(layer.elementProperties());
+    layer.undoMask();
+    note(big_, "undo after a mirror");
+    layer.elementProperties()->flipX = false;
+    layer.setEffectProperties(layer.elementProperties());
+    layer.redoMask();
+
+    // Restored from an archive: other stroke objects, replayed, then undone.
+    const foundation::Bytes data = foundation::KeyedArchiver::archivedData(big_.layer);
+    auto back = foundation::KeyedUnarchiver::unarchivedObjectOfClass<TZEffectLayer>(
+        data, {foundation::archiveClass<TZEffectLayer>(), foundation::archiveClass<TZElementProperties>(),
+               foundation::archiveClass<BrushData>()});
+    ASSERT_TRUE(back);
+    layer.restoreMask(back->brushDataArray());
+    note(big_, "restored");
+    layer.undoMask();
+    note(big_, "undo after restore");
+    layer.undoMask();
+    note(big_, "second undo after restore");
+
+    layer.maskReset();
+    paint(layer, {{-100, 0}, {100, 0}});
+    layer.undoMask();
+    note(big_, "undo of the one stroke after a reset");
+    EXPECT_EQ(painted(*big_.element->mask()->readImage()), 0);
+    expectFullReplays();
+}
+
+TEST_F(KeptMaskTest, AStrokeWhoseBrushChangedMidwayIsReplayedOnUndo) {
+    TZEffectLayer& layer = *big_.layer;
+    layer.touchStart();
+    layer.maskStart({-150, -100}, 1);
+    layer.maskSet({-50, -80}, 1);
+    layer.setMaskBrushSize(6);  // on screen only; the stroke keeps size 3
+    layer.maskSet({50, -60}, 1);
+    layer.touchEnd();
+    paint(layer, {{-100, -150}, {100, 0}});
+    layer.undoMask();
+    note(big_, "undo over a stroke painted otherwise than recorded");
+    expectFullReplays();
+}
+
+TEST_F(KeptMaskTest, AFiresGlowStepsBackWithIt) {
+    writePNG(dir_.file("fireElementGlow.png"), solidImage(200, 200, 255, 255, 255, 255));
+    auto fireLayer = [] {
+        auto layer = TZEffectLayer::create({800, 800});
+        auto fire = FireElement::createWithFile("wide.png", 1, 1, 1);
+        if (!layer || !fire || !fire->fireGlow()) return std::pair{layer, fire};
+        layer->addChild(fire);
+        layer->setEffectPosition({0, 0});
+        layer->setMaskBrushSize(3);
+        return std::pair{layer, fire};
+    };
+    auto [layer, fire] = fireLayer();
+    ASSERT_TRUE(fire && fire->fireGlow());
+    paint(*layer, {{-150, -150}, {150, 100}});
+    paint(*layer, {{-150, 100}, {150, -150}});
+    layer->undoMask();
+    const gfx::Image mask = *fire->mask()->readImage(), glow = *fire->fireGlow()->mask()->readImage();
+
+    auto [ref, refFire] = fireLayer();
+    ref->restoreMask(layer->brushDataArray());
+    EXPECT_EQ(testsupport::redDiffering(mask, *refFire->mask()->readImage(), 0), 0);
+    EXPECT_EQ(testsupport::redDiffering(glow, *refFire->fireGlow()->mask()->readImage(), 0), 0);
+    EXPECT_GT(painted(glow), 0);
+}
+
+TEST_F(KeptMaskTest, OnlyTheLayerPaintedLastKeepsItsMask) {
+    Painted other = makeLayer();
+    ASSERT_TRUE(other.layer);
+    paint(*big_.layer, {{-150, -150}, {150, 150}});
+    paint(*big_.layer, {{-150, 150}, {150, -150}});
+    EXPECT_TRUE(big_.layer->hasKeptMask());
+    paint(*other.layer, {{0, -150}, {0, 150}});
+    paint(*other.layer, {{-150, 0}, {150, 0}});
+    EXPECT_FALSE(big_.layer->hasKeptMask()) << "the copy goes when another layer is painted";
+    EXPECT_TRUE(other.layer->hasKeptMask());
+    EXPECT_LE(other.element->maskBytes(), TZEffectLayer::kKeptMaskBytes);
+
+    big_.layer->undoMask();
+    note(big_, "undo on the first layer");
+    other.layer->undoMask();
+    note(other, "undo on the second layer");
+    big_.layer->redoMask();
+    note(big_, "redo on the first layer");
+    expectFullReplays();
 }
 
 TEST_F(MaskStrokeTest, ArchiveHoldsTheRecordAndTheStrokesOnly) {
