@@ -1,7 +1,10 @@
 #include "platform/engine/QuadBatch.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <unordered_map>
 
 namespace engine {
@@ -281,6 +284,190 @@ void build(const TextureCoverage& cov, int level, const Quad& q, const QuadCells
     }
 }
 
+// Trimming whole quads to window boxes.
+
+struct P2 {
+    double x, y;
+};
+
+// The area of the convex polygon `poly` (n <= 4 corners in order) inside
+// [x0, x1] x [y0, y1].
+double areaInside(const P2* poly, int n, double x0, double y0, double x1, double y1) {
+    P2 a[8], b[8];
+    int na = n;
+    std::copy(poly, poly + n, a);
+    // One edge of the rectangle at a time: keep the side where the sign of
+    // (value - limit) is `side`.
+    auto cut = [&](bool alongX, double limit, double side) {
+        int nb = 0;
+        for (int i = 0; i < na; ++i) {
+            const P2 &p = a[i], &q = a[(i + 1) % na];
+            const double dp = side * ((alongX ? p.x : p.y) - limit), dq = side * ((alongX ? q.x : q.y) - limit);
+            if (dp >= 0) b[nb++] = p;
+            if ((dp < 0) != (dq < 0)) {
+                const double w = dp / (dp - dq);
+                b[nb++] = {p.x + w * (q.x - p.x), p.y + w * (q.y - p.y)};
+            }
+        }
+        na = nb;
+        std::copy(b, b + nb, a);
+    };
+    cut(true, x0, 1);
+    cut(true, x1, -1);
+    cut(false, y0, 1);
+    cut(false, y1, -1);
+    double twice = 0;
+    for (int i = 0; i < na; ++i) twice += a[i].x * a[(i + 1) % na].y - a[(i + 1) % na].x * a[i].y;
+    return std::abs(twice) / 2;
+}
+
+// The x extent of the parallelogram `q` within the rows [ya, yb]; false
+// when it does not reach them.
+bool extentInRows(const P2 (&q)[4], double ya, double yb, double& lo, double& hi) {
+    lo = std::numeric_limits<double>::infinity();
+    hi = -lo;
+    for (int i = 0; i < 4; ++i) {
+        const P2 &a = q[i], &b = q[(i + 1) % 4];
+        if (a.y >= ya && a.y <= yb) lo = std::min(lo, a.x), hi = std::max(hi, a.x);
+        for (double y : {ya, yb})
+            if ((a.y < y) != (b.y < y)) {
+                const double x = a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y);
+                lo = std::min(lo, x), hi = std::max(hi, x);
+            }
+    }
+    return lo <= hi;
+}
+
+struct Span {
+    int x0, x1;
+};
+
+// Window positions of texel coordinates (s, t): an affine map.
+struct TexelToWindow {
+    P2 origin, ds, dt;  // at (0, 0); per texel along s and along t
+    P2 operator()(double s, double t) const {
+        return {origin.x + s * ds.x + t * dt.x, origin.y + s * ds.y + t * dt.y};
+    }
+};
+
+// The bands of `band` rows from y0 on, each as the spans of pixels within
+// kMargin of the images `at` of the kept cells, merged where the gap between
+// two costs less fill than a draw; then as boxes, a box going on down while
+// the next band has the same span. The clip rectangle is not empty.
+
+void boxesInBands(const TextureCoverage& cov, int level, const QuadCells& f, const KeptCells& kept,
+                  const TexelToWindow& at, double sLo, double sHi, double tLo, double tHi,
+                  int band, int x0, int y0, int x1, int y1, std::vector<gl::Box>& boxes) {
+    constexpr double kMargin = 2;
+    const int bands = (y1 - y0 + band - 1) / band;
+    std::vector<std::vector<Span>> spans(static_cast<size_t>(bands));
+    const int cw = cov.cellWidth(level), ch = cov.cellHeight(level);
+    for (const CellRect& r : kept.rects) {
+        const double sa = std::max(sLo, double((f.c0 + r.c0) * cw));
+        const double sb = std::min(sHi, double(std::min(cov.texelsWide(), (f.c0 + r.c1) * cw)));
+        const double ta = std::max(tLo, double((f.r0 + r.r0) * ch));
+        const double tb = std::min(tHi, double(std::min(cov.texelsHigh(), (f.r0 + r.r1) * ch)));
+        if (!(sa < sb && ta < tb)) continue;
+        const P2 q[4] = {at(sa, ta), at(sb, ta), at(sb, tb), at(sa, tb)};
+        double top = q[0].y, bottom = q[0].y;
+        for (const P2& p : q) top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+        const int k0 = int(std::clamp(std::floor((top - kMargin - y0) / band), 0.0, double(bands - 1)));
+        const int k1 = int(std::clamp(std::floor((bottom + kMargin - y0) / band), 0.0, double(bands - 1)));
+        for (int k = k0; k <= k1; ++k) {
+            double lo, hi;
+            if (!extentInRows(q, double(y0) + double(k) * band - kMargin, double(y0) + double(k + 1) * band + kMargin,
+                              lo, hi))
+                continue;
+            const double a = std::clamp(std::floor(lo) - kMargin, double(x0), double(x1));
+            const double b = std::clamp(std::ceil(hi) + kMargin, double(x0), double(x1));
+            if (a < b) spans[size_t(k)].push_back({int(a), int(b)});
+        }
+    }
+    const int gap = int(QuadBatch::kPixelsPerDraw / band);
+    struct Open {
+        Span span;
+        int top;
+    };
+    std::vector<Open> open, next;
+    auto close = [&](const Open& o, int end) { boxes.push_back({o.span.x0, o.top, o.span.x1 - o.span.x0, end - o.top}); };
+    for (int k = 0; k <= bands; ++k) {
+        const int top = y0 + k * band;
+        next.clear();
+        if (k < bands) {
+            std::vector<Span>& row = spans[size_t(k)];
+            std::sort(row.begin(), row.end(), [](const Span& a, const Span& b) { return a.x0 < b.x0; });
+            size_t n = 0;
+            for (const Span& sp : row) {
+                if (n && sp.x0 <= row[n - 1].x1 + gap) row[n - 1].x1 = std::max(row[n - 1].x1, sp.x1);
+                else row[n++] = sp;
+            }
+            row.resize(n);
+            for (const Span& sp : row) {
+                auto it = std::find_if(open.begin(), open.end(),
+                                       [&](const Open& o) { return o.span.x0 == sp.x0 && o.span.x1 == sp.x1; });
+                if (it != open.end()) {
+                    next.push_back(*it);
+                    open.erase(it);
+                } else {
+                    next.push_back({sp, top});
+                }
+            }
+        }
+        for (const Open& o : open) close(o, std::min(top, y1));
+        open.swap(next);
+    }
+}
+
+// Trims remembered per grid, quad on screen, colour, blend and clip
+// rectangle: sprites keep their place from frame to frame.
+struct TrimKey {
+    std::array<uint32_t, 34> words{};
+    bool operator==(const TrimKey&) const = default;
+};
+
+struct TrimKeyHash {
+    size_t operator()(const TrimKey& k) const {
+        uint64_t h = 0xCBF29CE484222325ull;
+        for (uint32_t w : k.words) h = (h ^ w) * 0x100000001B3ull;
+        return size_t(h ^ (h >> 29));
+    }
+};
+
+struct Trimmed {
+    bool trimmed = false;
+    std::vector<gl::Box> boxes;
+};
+
+std::unordered_map<TrimKey, Trimmed, TrimKeyHash>& trimMemo() {
+    static auto* memo = new std::unordered_map<TrimKey, Trimmed, TrimKeyHash>();
+    return *memo;
+}
+
+uint32_t bitsOf(float f) {
+    uint32_t b;
+    std::memcpy(&b, &f, sizeof b);
+    return b;
+}
+
+TrimKey trimKey(const TextureCoverage& cov, GLProgram::Output output, BlendFunc blend, const Quad& q,
+                const QuadBatch::ClipVertex (&v)[4], const gl::Box& vp, double x0, double y0, double x1, double y1) {
+    TrimKey k;
+    size_t n = 0;
+    auto put = [&](uint32_t w) { k.words[n++] = w; };
+    put(uint32_t(cov.serial())), put(uint32_t(cov.serial() >> 32));
+    const Vertex* in[4] = {&q.bl, &q.br, &q.tl, &q.tr};
+    for (int i = 0; i < 4; ++i) {
+        put(bitsOf(v[i].x)), put(bitsOf(v[i].y)), put(bitsOf(v[i].w));
+        put(bitsOf(in[i]->u)), put(bitsOf(in[i]->v));
+    }
+    const Color4B c = q.bl.color;
+    put(uint32_t(c.r) | uint32_t(c.g) << 8 | uint32_t(c.b) << 16 | uint32_t(c.a) << 24);
+    put(blend.src), put(blend.dst), put(uint32_t(output));
+    for (double d : {x0, y0, x1, y1}) put(uint32_t(int32_t(d)));
+    put(uint32_t(vp.x)), put(uint32_t(vp.y)), put(uint32_t(vp.width)), put(uint32_t(vp.height));
+    return k;
+}
+
 } // namespace
 
 bool QuadBatch::split(const TextureCoverage& cov, int level, GLProgram::Output output, BlendFunc blend,
@@ -338,6 +525,107 @@ bool QuadBatch::splitOnScreen(const ClipVertex (&v)[4], const gl::Box& vp, const
     return true;
 }
 
+bool QuadBatch::trim(const TextureCoverage& cov, GLProgram::Output output, BlendFunc blend, const Quad& q,
+                     const ClipVertex (&v)[4], const gl::Box& vp, double x0, double y0, double x1, double y1,
+                     std::vector<gl::Box>& boxes) {
+    boxes.clear();
+    trimKeptMemo();
+    if (output == GLProgram::Output::Other || !(x1 > x0 && y1 > y0)) return false;
+    const Color4B color = q.bl.color;
+    if (!(q.br.color == color && q.tl.color == color && q.tr.color == color)) return false;
+    QuadCells f;
+    if (!textureAxes(q, f.uAlongS, f.u0, f.u1, f.v0, f.v1)) return false;
+    // Affine on screen: one w, and a parallelogram (as sprite quads are).
+    if (!(v[0].w > 0 && v[1].w == v[0].w && v[2].w == v[0].w && v[3].w == v[0].w)) return false;
+    P2 p[4];
+    for (int i = 0; i < 4; ++i) {
+        p[i] = {vp.x + (double(v[i].x) / v[i].w + 1) * 0.5 * vp.width,
+                vp.y + (double(v[i].y) / v[i].w + 1) * 0.5 * vp.height};
+        if (!std::isfinite(p[i].x) || !std::isfinite(p[i].y)) return false;
+    }
+    const P2 &bl = p[0], &br = p[1], &tl = p[2], &tr = p[3];
+    constexpr double kSlack = 1.0 / 64;
+    if (std::abs(tr.x - (br.x + tl.x - bl.x)) > kSlack || std::abs(tr.y - (br.y + tl.y - bl.y)) > kSlack) return false;
+    const P2 outline[4] = {bl, br, tr, tl};
+    const double whole = areaInside(outline, 4, x0, y0, x1, y1);
+    if (whole < 4 * kPixelsPerDraw) return false;
+
+    // Window positions of texel coordinates (s, t).
+    const double texW = cov.texelsWide(), texH = cov.texelsHigh();
+    const double s0 = double(f.u0) * texW, s1 = double(f.u1) * texW, t0 = double(f.v0) * texH, t1 = double(f.v1) * texH;
+    const P2 alongS{br.x - bl.x, br.y - bl.y}, alongT{tl.x - bl.x, tl.y - bl.y};
+    const P2 perS = f.uAlongS ? alongS : alongT, perT = f.uAlongS ? alongT : alongS;
+    const P2 ds{perS.x / (s1 - s0), perS.y / (s1 - s0)}, dt{perT.x / (t1 - t0), perT.y / (t1 - t0)};
+    const TexelToWindow at{{bl.x - s0 * ds.x - t0 * dt.x, bl.y - s0 * ds.y - t0 * dt.y}, ds, dt};
+    const double texelS = std::hypot(ds.x, ds.y), texelT = std::hypot(dt.x, dt.y);
+    const double sLo = std::min(s0, s1), sHi = std::max(s0, s1), tLo = std::min(t0, t1), tHi = std::max(t0, t1);
+
+    const int bx0 = int(x0), by0 = int(y0), bx1 = int(x1), by1 = int(y1);
+    double bestGain = 0;
+    std::vector<gl::Box> tried;
+    for (int band : {64, 128, 256}) {
+        // The coarsest level whose cells fit the band on screen.
+        int level = 0;
+        while (level + 1 < cov.levels() && cov.cellWidth(level + 1) * texelS <= band &&
+               cov.cellHeight(level + 1) * texelT <= band)
+            ++level;
+        cellRange(float(sLo / texW), float(sHi / texW), cov.texelsWide(), cov.cellWidth(level), cov.columns(level),
+                  f.c0, f.c1);
+        cellRange(float(tLo / texH), float(tHi / texH), cov.texelsHigh(), cov.cellHeight(level), cov.rows(level),
+                  f.r0, f.r1);
+        const KeptCells& kept = keptCells(cov, level, output, blend, color, f.c0, f.r0, f.c1 - f.c0, f.r1 - f.r0);
+        if (!kept.droppedAny) continue;
+        if (kept.rects.empty()) {
+            boxes.clear();
+            return true;
+        }
+        tried.clear();
+        boxesInBands(cov, level, f, kept, at, sLo, sHi, tLo, tHi, band, bx0, by0, bx1, by1, tried);
+        double fill = 0;
+        for (const gl::Box& b : tried)
+            fill += areaInside(outline, 4, b.x, b.y, double(b.x) + b.width, double(b.y) + b.height);
+        const double gain = whole - fill - kPixelsPerDraw * double(tried.size());
+        if (gain > bestGain) bestGain = gain, boxes.swap(tried);
+    }
+    return !boxes.empty();
+}
+
+bool QuadBatch::trimOnScreen(const TextureCoverage& cov, GLProgram::Output output, BlendFunc blend, const Quad& q,
+                             const ClipVertex (&v)[4], const gl::Box& vp, double x0, double y0, double x1,
+                             double y1) {
+    auto& memo = trimMemo();
+    const TrimKey key = trimKey(cov, output, blend, q, v, vp, x0, y0, x1, y1);
+    if (auto it = memo.find(key); it != memo.end()) {
+        boxes_ = it->second.boxes;
+        return it->second.trimmed;
+    }
+    if (memo.size() >= 4096) memo.clear();
+    const bool trimmed = trim(cov, output, blend, q, v, vp, x0, y0, x1, y1, boxes_);
+    memo.emplace(key, Trimmed{trimmed, boxes_});
+    return trimmed;
+}
+
+void QuadBatch::drawInBoxes(GLProgram& program, const ClipVertex (&clip)[4], const Quad& quad) {
+    flush();
+    auto& cache = gl::StateCache::shared();
+    const bool wasEnabled = cache.scissorEnabled();
+    const gl::Box wasBox = cache.scissorBox();
+    const Vertex* in[4] = {&quad.bl, &quad.br, &quad.tl, &quad.tr};
+    cache.setScissorEnabled(true);
+    for (const gl::Box& b : boxes_) {
+        cache.setScissorBox(b.x, b.y, b.width, b.height);
+        for (int i = 0; i < 4; ++i)
+            vertices_.push_back({clip[i].x, clip[i].y, clip[i].z, clip[i].w, in[i]->color, in[i]->u, in[i]->v});
+        // The strip's triangles, as in a batch.
+        const GLushort tri[6] = {0, 1, 2, 2, 1, 3};
+        indices_.insert(indices_.end(), tri, tri + 6);
+        program_ = &program;
+        flush();
+    }
+    cache.setScissorEnabled(wasEnabled);
+    if (!(cache.scissorBox() == wasBox)) cache.setScissorBox(wasBox.x, wasBox.y, wasBox.width, wasBox.height);
+}
+
 bool QuadBatch::add(GLProgram& program, GLuint texture, BlendFunc blend, const Quad& quad, const Mat4& mvp) {
     if (drawsNothing(program.output(), blend, quad)) return false;
 
@@ -364,13 +652,23 @@ bool QuadBatch::add(GLProgram& program, GLuint texture, BlendFunc blend, const Q
     }
     if (outside(clip, vp, x0, y0, x1, y1)) return false;
 
-    // Captured draws (retained editor layers) stay whole: at screen size the
-    // cuts save little fill, and a capture would pay for them every frame.
+    // Captured draws (retained editor layers) stay whole and untrimmed: at
+    // screen size the cuts save little fill, and a capture would pay for
+    // them every frame.
     const TextureCoverage* coverage = program.output() == GLProgram::Output::Other || cache.capturing()
                                           ? nullptr
                                           : TextureCoverage::forTexture(texture);
     const bool pieces = coverage && splitOnScreen(clip, vp, *coverage, program.output(), blend, quad);
     if (pieces && pieceIndices_.empty()) return false;
+    if (!pieces && coverage && trimOnScreen(*coverage, program.output(), blend, quad, clip, vp, x0, y0, x1, y1)) {
+        // Drawn now, in the order of the batch.
+        if (boxes_.empty()) return false;
+        program.use();
+        cache.blendFunc(blend.src, blend.dst);
+        cache.bindTexture2DN(0, texture);
+        drawInBoxes(program, clip, quad);
+        return true;
+    }
 
     // Any change of state issues the pending batch first, so that a batch
     // still pending after these was made under the same state.

@@ -16,7 +16,11 @@
 // whose colour adds nothing under the blend function (see drawsNothing).
 // Large quads over a picture with a coverage grid (see TextureCoverage) are
 // cut to the cells that can change the framebuffer (see split); the pieces
-// join the batch like whole quads.
+// join the batch like whole quads. Quads over such a picture that are not
+// cut (turned on screen, or small) are drawn once per scissor box around the
+// cells that can change the framebuffer where that saves fill (see trim):
+// the triangles stay the same, so every pixel drawn gets the same value.
+// Captured draws are neither cut nor trimmed.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -96,6 +100,23 @@ public:
     static bool outside(const ClipVertex (&v)[4], const gl::Box& viewport, double x0, double y0, double x1,
                         double y1);
 
+    // Disjoint window boxes inside [x0, x1) x [y0, y1) holding every pixel
+    // of `quad` (clip-space vertices `clip` through `viewport`) whose centre
+    // lies within two pixels of a cell of `coverage` that can change the
+    // framebuffer; elsewhere its fragments change nothing. The whole quad
+    // drawn once per box, scissored to it, gives the pixels it gives drawn
+    // once. Boxes run in bands of rows; of the band heights tried, the one
+    // that saves the most fill for the draws it adds (kPixelsPerDraw each)
+    // is taken. False, with no boxes, when the quad is to be drawn as it is:
+    // as split says (but in any orientation on screen), a quad that is not a
+    // parallelogram at one w, or boxes that save nothing. True with no boxes
+    // when no cell can change anything.
+    static bool trim(const TextureCoverage& coverage, GLProgram::Output output, BlendFunc blend, const Quad& quad,
+                     const ClipVertex (&clip)[4], const gl::Box& viewport, double x0, double y0, double x1,
+                     double y1, std::vector<gl::Box>& boxes);
+    // What a draw costs the renderer, in pixels of fill.
+    static constexpr double kPixelsPerDraw = 8192;
+
 private:
     QuadBatch() = default;
     static void flushPending(void* self);
@@ -113,8 +134,16 @@ private:
 
     std::vector<BatchVertex> vertices_;
     std::vector<GLushort> indices_;  // triangles
+    // trim into boxes_, remembered.
+    bool trimOnScreen(const TextureCoverage& coverage, GLProgram::Output output, BlendFunc blend, const Quad& quad,
+                      const ClipVertex (&clip)[4], const gl::Box& viewport, double x0, double y0, double x1,
+                      double y1);
+    // Draws the quad once per box of boxes_, scissored to it.
+    void drawInBoxes(GLProgram& program, const ClipVertex (&clip)[4], const Quad& quad);
+
     std::vector<Vertex> pieceVertices_;
     std::vector<GLushort> pieceIndices_;
+    std::vector<gl::Box> boxes_;
     GLProgram* program_ = nullptr;  // the pending batch's; current while pending
 };
 

@@ -51,6 +51,23 @@ Picture ring(int size = 64) {
     });
 }
 
+// A thin soft ring, as the flares' rings and halos are: zero inside and
+// outside a band around 0.4 of the side from the centre.
+Picture thinRing(int size = 64) {
+    return Picture(size, [size](int x, int y) {
+        const double d = std::hypot(x + 0.5 - size / 2.0, y + 0.5 - size / 2.0) / size;
+        return uint8_t(230 * std::max(0.0, 1 - std::abs(d - 0.4) / 0.04));
+    });
+}
+
+// A soft streak along the middle row, as the flares' streaks are.
+Picture streak(int size = 64) {
+    return Picture(size, [size](int x, int y) {
+        const double across = std::abs(y + 0.5 - size / 2.0) / 3, along = std::abs(x + 0.5 - size / 2.0) / (size / 2.0);
+        return uint8_t(240 * std::max(0.0, 1 - across) * (1 - along));
+    });
+}
+
 // Zero only towards the corners: a soft disc.
 Picture disc(int size = 64) {
     return Picture(size, [size](int x, int y) {
@@ -311,15 +328,151 @@ TEST(QuadSplitTest, QuadsThatDoNotQualifyStayWhole) {
     }
 }
 
-class QuadSplitDrawTest : public EngineGLTest {
+// Clip-space vertices of `quad` under `mvp`.
+void toClip(const Quad& q, const Mat4& mvp, QuadBatch::ClipVertex (&clip)[4]) {
+    const Vertex* in[4] = {&q.bl, &q.br, &q.tl, &q.tr};
+    const auto& m = mvp.m;
+    for (int i = 0; i < 4; ++i) {
+        const float x = in[i]->x, y = in[i]->y, z = in[i]->z;
+        clip[i] = {m[0] * x + m[4] * y + m[8] * z + m[12], m[1] * x + m[5] * y + m[9] * z + m[13],
+                   m[2] * x + m[6] * y + m[10] * z + m[14], m[3] * x + m[7] * y + m[11] * z + m[15]};
+    }
+}
+
+// A 1024 x 1024 viewport and node space to clip space: turned by `degrees`
+// about the centre, scaled by (sx, sy), centred on (cx, cy) in pixels.
+Mat4 placement(double degrees, double sx, double sy, double cx, double cy) {
+    const double a = degrees * 3.14159265358979 / 180, c = std::cos(a), s = std::sin(a);
+    Mat4 m = Mat4::identity();
+    // pixel = centre + R * S * (node - 32), then clip = pixel / 512 - 1.
+    m.m[0] = float(c * sx / 512), m.m[1] = float(s * sx / 512);
+    m.m[4] = float(-s * sy / 512), m.m[5] = float(c * sy / 512);
+    m.m[12] = float((cx - 32 * (c * sx - s * sy)) / 512 - 1);
+    m.m[13] = float((cy - 32 * (s * sx + c * sy)) / 512 - 1);
+    return m;
+}
+
+TEST(QuadTrimTest, BoxesHoldEveryPixelOverACellThatCanChangeTheFramebuffer) {
+    const Picture ringPic = thinRing(), streakPic = streak();
+    struct Case {
+        const char* name;
+        const Picture* picture;
+        double degrees, sx, sy;
+        Color4B color;
+        bool flip;
+        gl::Box clipBox;
+    };
+    const Case cases[] = {
+        {"ring turned 31 degrees", &ringPic, 31, 15, 15, {255, 255, 255, 255}, false, {0, 0, 1024, 1024}},
+        {"ring turned 137 degrees, stretched, flipped", &ringPic, 137, 15.6, 11.2, {255, 200, 120, 150}, true,
+         {0, 0, 1024, 1024}},
+        {"dim streak turned 250 degrees", &streakPic, 250, 15.3, 15.3, {40, 40, 40, 40}, false, {0, 0, 1024, 1024}},
+        {"ring turned 60 degrees, inside a clip box", &ringPic, 60, 15, 15, {255, 255, 255, 255}, false,
+         {200, 120, 600, 660}},
+    };
+    const gl::Box viewport{0, 0, 1024, 1024};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Picture& pic = *c.picture;
+        auto grid = TextureCoverage::fromRGBA(pic.premultiplied.data(), pic.size, pic.size);
+        Quad q = texelQuad(pic.size, c.color);
+        if (c.flip)
+            for (Vertex* v : {&q.bl, &q.br, &q.tl, &q.tr}) v->v = 1 - v->v;
+        const Mat4 mvp = placement(c.degrees, c.sx, c.sy, 502.3, 525.7);
+        QuadBatch::ClipVertex clip[4];
+        toClip(q, mvp, clip);
+        const double x0 = c.clipBox.x, y0 = c.clipBox.y, x1 = x0 + c.clipBox.width, y1 = y0 + c.clipBox.height;
+        std::vector<gl::Box> boxes;
+        ASSERT_TRUE(QuadBatch::trim(*grid, Output::ColorTimesTexture, kBlendAdditive, q, clip, viewport, x0, y0, x1,
+                                    y1, boxes));
+        ASSERT_FALSE(boxes.empty());
+        // Each pixel in at most one box, every box inside the clip box.
+        std::vector<int> owners(1024 * 1024, 0);
+        for (const gl::Box& b : boxes) {
+            ASSERT_GE(b.x, x0);
+            ASSERT_GE(b.y, y0);
+            ASSERT_LE(b.x + b.width, x1);
+            ASSERT_LE(b.y + b.height, y1);
+            for (int y = b.y; y < b.y + b.height; ++y)
+                for (int x = b.x; x < b.x + b.width; ++x) ++owners[size_t(y) * 1024 + x];
+        }
+        // Pixel centres over the quad: those over a cell that can change
+        // the framebuffer are in a box; some others are left out.
+        const double a = c.degrees * 3.14159265358979 / 180;
+        int over = 0, leftOut = 0;
+        for (int y = int(y0); y < int(y1); ++y)
+            for (int x = int(x0); x < int(x1); ++x) {
+                ASSERT_LE(owners[size_t(y) * 1024 + x], 1);
+                // Back to node space, which is texel space here.
+                const double dx = x + 0.5 - 502.3, dy = y + 0.5 - 525.7;
+                const double nx = (std::cos(a) * dx + std::sin(a) * dy) / c.sx + 32;
+                const double ny = (-std::sin(a) * dx + std::cos(a) * dy) / c.sy + 32;
+                if (!(nx > 0 && nx < 64 && ny > 0 && ny < 64)) continue;
+                ++over;
+                const int tx = int(nx), ty = c.flip ? int(64 - ny) : int(ny);
+                const bool keep =
+                    !QuadBatch::cellDrawsNothing(Output::ColorTimesTexture, kBlendAdditive, c.color,
+                                                 grid->cell(tx / grid->cellWidth(), ty / grid->cellHeight()));
+                if (keep) {
+                    ASSERT_EQ(owners[size_t(y) * 1024 + x], 1) << "at " << x << ", " << y;
+                }
+                leftOut += owners[size_t(y) * 1024 + x] == 0;
+            }
+        EXPECT_GT(over, 0);
+        EXPECT_GT(leftOut, over / 10);
+    }
+}
+
+TEST(QuadTrimTest, QuadsThatDoNotQualifyAreDrawnAsTheyAre) {
+    const Picture pic = thinRing();
+    auto grid = TextureCoverage::fromRGBA(pic.premultiplied.data(), pic.size, pic.size);
+    const gl::Box viewport{0, 0, 1024, 1024};
+    struct Case {
+        const char* name;
+        std::function<void(Quad&, Output&, Mat4&)> change;
+        bool trimmed;
+    };
+    const Case cases[] = {
+        {"the turned ring", [](Quad&, Output&, Mat4&) {}, true},
+        {"unknown program", [](Quad&, Output& o, Mat4&) { o = Output::Other; }, false},
+        {"vertex colours differ", [](Quad& q, Output&, Mat4&) { q.tr.color.g = 254; }, false},
+        {"sheared texture coordinates", [](Quad& q, Output&, Mat4&) { q.tr.u = 0.9f; }, false},
+        {"not a parallelogram", [](Quad& q, Output&, Mat4&) { q.tr.x += 3; }, false},
+        {"in perspective", [](Quad&, Output&, Mat4& m) { m.m[3] = 0.001f; }, false},
+        {"small on screen", [](Quad&, Output&, Mat4& m) { m = placement(31, 3, 3, 500, 500); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Quad q = texelQuad(pic.size);
+        Output output = Output::ColorTimesTexture;
+        Mat4 mvp = placement(31, 15, 15, 500, 500);
+        c.change(q, output, mvp);
+        QuadBatch::ClipVertex clip[4];
+        toClip(q, mvp, clip);
+        std::vector<gl::Box> boxes;
+        EXPECT_EQ(QuadBatch::trim(*grid, output, kBlendAdditive, q, clip, viewport, 0, 0, 1024, 1024, boxes), c.trimmed);
+        EXPECT_EQ(boxes.empty(), !c.trimmed);
+    }
+    // Nothing that can change the framebuffer: trimmed to no box at all.
+    Quad faint = texelQuad(pic.size, {2, 2, 2, 2});
+    QuadBatch::ClipVertex clip[4];
+    toClip(faint, placement(31, 15, 15, 500, 500), clip);
+    std::vector<gl::Box> boxes;
+    EXPECT_TRUE(QuadBatch::trim(*grid, Output::ColorTimesTexture, kBlendAdditive, faint, clip, viewport, 0, 0, 1024,
+                                1024, boxes));
+    EXPECT_TRUE(boxes.empty());
+}
+
+// Sprites drawn on a screen of side x side pixels.
+template <int side>
+class DrawOnScreenTest : public EngineGLTest {
 protected:
+    static constexpr int kSide = side;
     void SetUp() override {
         EngineGLTest::SetUp();
         useScreen(kSide, kSide);
         gl::DrawLog::shared().reset();
     }
-    // Large enough for cuts to pay for their triangles.
-    static constexpr int kSide = 512;
     static const std::vector<gl::DrawRecord>& log() { return gl::DrawLog::shared().draws(); }
     // Draws `node` over a coloured background and reads the screen.
     gfx::Image render(const NodePtr& node) {
@@ -331,6 +484,9 @@ protected:
         return testsupport::readScreen();
     }
 };
+
+// Large enough for cuts to pay for their triangles.
+class QuadSplitDrawTest : public DrawOnScreenTest<512> {};
 
 TEST_F(QuadSplitDrawTest, CutSpritesDrawTheSamePictureAsWholeOnes) {
     const Picture ringPic = ring(), discPic = disc();
@@ -447,6 +603,82 @@ void main() { gl_FragColor = v_fragmentColor * texture2D(u_texture, v_texCoord) 
     turned.reset();
     withGrid.reset();
     EXPECT_EQ(TextureCoverage::forTexture(name), nullptr);
+}
+
+// Trimmed draws keep the quad's triangles: the pixels are the same to the
+// bit, in any turn and flip, at any opacity, between other draws of the
+// batch and inside a clip box.
+// Large enough for trims to pay for their draws.
+class QuadTrimDrawTest : public DrawOnScreenTest<1024> {};
+
+TEST_F(QuadTrimDrawTest, TrimmedSpritesDrawExactlyThePixelsOfWholeOnes) {
+    const Picture ringPic = thinRing(), streakPic = streak();
+    auto& cache = TextureCache::sharedTextureCache();
+    struct Look {
+        const char* name;
+        const Picture* picture;
+        BlendFunc blend;
+        float rotation, scaleX, scaleY;
+        bool flipX, flipY;
+        Color3B color;
+        uint8_t opacity;
+        bool clipped;
+    };
+    const Look looks[] = {
+        {"additive ring turned 31", &ringPic, kBlendAdditive, 31, 15, 15, false, false, {255, 255, 255}, 255, false},
+        {"flipped, stretched, tinted ring turned 143", &ringPic, kBlendAdditive, 143, 15.3f, 11.4f, true, false,
+         {255, 180, 90}, 140, false},
+        {"dim streak turned 250, flipped upside down", &streakPic, kBlendAdditive, 250, 15.7f, 15.1f, false, true,
+         {200, 255, 255}, 70, false},
+        {"premultiplied ring turned 77", &ringPic, kBlendPremultiplied, 77, 14.8f, 14.8f, false, false,
+         {255, 255, 255}, 255, false},
+        {"ring turned 12 inside a clip box", &ringPic, kBlendAdditive, 12, 15, 15, true, true, {255, 255, 255}, 200,
+         true},
+    };
+    for (const Look& look : looks) {
+        SCOPED_TRACE(look.name);
+        const Picture& pic = *look.picture;
+        TexturePtr withGrid = cache.addImage(pic.image, std::string("trim ") + look.name);
+        TexturePtr plain =
+            Texture2D::createWithData(pic.premultiplied.data(), PixelFormat::RGBA8888, pic.size, pic.size);
+        ASSERT_NE(TextureCoverage::forTexture(withGrid->name()), nullptr);
+        // A small sprite before and after the large one, in the same batch
+        // when whole.
+        auto make = [&](const TexturePtr& t) {
+            auto group = Node::create();
+            for (int k = 0; k < 3; ++k) {
+                auto s = Sprite::createWithTexture(t);
+                s->setPosition({kSide / 2 + 0.3 + (k == 1 ? 0 : 200.0 * (k - 1)), kSide / 2 - 6.3});
+                s->setRotation(look.rotation);
+                s->setScaleX(k == 1 ? look.scaleX : 2.5f);
+                s->setScaleY(k == 1 ? look.scaleY : 2.5f);
+                s->setFlipX(look.flipX);
+                s->setFlipY(look.flipY);
+                s->setColor(look.color);
+                s->setOpacity(look.opacity);
+                s->setBlendFunc(look.blend);
+                group->addChild(s);
+            }
+            return group;
+        };
+        auto draw = [&](const TexturePtr& t) {
+            auto& state = gl::StateCache::shared();
+            state.setScissorEnabled(look.clipped);
+            state.setScissorBox(140, 180, 603, 515);
+            gfx::Image picture = render(make(t));
+            state.setScissorEnabled(false);
+            return picture;
+        };
+        const gfx::Image whole = draw(plain);
+        const size_t wholeDraws = log().size();
+        const gfx::Image trimmed = draw(withGrid);
+        EXPECT_GT(log().size(), wholeDraws);
+        int differing = 0;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x)
+                differing += testsupport::imagePixel(whole, x, y) != testsupport::imagePixel(trimmed, x, y);
+        EXPECT_EQ(differing, 0);
+    }
 }
 
 } // namespace
