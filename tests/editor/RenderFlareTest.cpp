@@ -129,6 +129,28 @@ TEST_F(RenderFlareTest, LastUseGivesTheSamePictureAndLetsThePhotoGo) {
     EXPECT_TRUE(texture.expired());
 }
 
+// Only over an opaque photo may the lens texture leave out its black: under
+// a translucent one the black still adds to the alpha.
+TEST_F(RenderFlareTest, TheTextureLeavesOutItsBlackOnlyOverAnOpaquePhoto) {
+    gfx::Image specks = solidImage(64, 64, 0, 0, 0, 255);
+    specks.pixel(10, 10)[0] = 255;
+    writePNG(bundle_.file("discDustTexture.jpg"), specks);
+    for (bool opaque : {true, false}) {
+        SCOPED_TRACE(opaque ? "opaque" : "translucent");
+        gfx::Image photo = redOverBlue(96, 64);
+        if (!opaque) photo.pixel(50, 40)[3] = 200;
+        install(photo);
+        canvas_->setLensTexture(8);
+        gl::DrawLog::shared().reset();
+        gfx::ImageRef picture = canvas_->renderFlare();
+        const bool scissored = !gl::DrawLog::shared().scissorBoxes().empty();
+        gl::DrawLog::shared().stop();
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(scissored, opaque);
+        EXPECT_FALSE(canvas_->lensTexture()->lensTexture() == nullptr);
+    }
+}
+
 TEST_F(RenderFlareTest, NoPhotoGivesNoPicture) {
     canvas_->removeMainImage();
     foundation::Log::Capture log;
