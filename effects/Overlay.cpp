@@ -1,14 +1,12 @@
 #include "effects/Overlay.h"
 
 #include <algorithm>
-#include <cmath>
 #include <map>
 #include <utility>
 
 #include "platform/engine/Matrix.h"
 #include "platform/engine/QuadBatch.h"
 #include "platform/engine/ShaderCache.h"
-#include "platform/gl/StateCache.h"
 #include "platform/graphics/Image.h"
 
 std::shared_ptr<const Overlay::Cells> Overlay::Cells::of(const gfx::Image& picture) {
@@ -92,9 +90,11 @@ bool keepsAxes(const engine::Mat4& t) {
     return t.m[1] == 0 && t.m[4] == 0 && t.m[3] == 0 && t.m[7] == 0 && t.m[0] != 0 && t.m[5] != 0;
 }
 
-// The window pixel boundary nearest to a window coordinate, within GLint.
-GLint pixelBoundary(double w) {
-    return static_cast<GLint>(std::clamp(std::floor(w + 0.5), -1e9, 1e9));
+// Exact at both ends, so that pieces meet the quad's own edges.
+float lerp(float a, float b, float w) {
+    if (w <= 0.0f) return a;
+    if (w >= 1.0f) return b;
+    return a == b ? a : (1 - w) * a + w * b;
 }
 
 } // namespace
@@ -111,16 +111,12 @@ bool Overlay::drawsCellsOnly() const {
     return alongAxes(quad_);
 }
 
-// The whole quad is drawn once for each rectangle of cells with colour,
-// scissored to the pixels whose centres fall in it: every pixel drawn is
-// drawn as the whole quad would draw it, and every pixel left out has its
-// centre in cells whose samples (a texel around included) are all 0.
+// One piece of the quad for each rectangle of cells with colour; pieces
+// meet at edges along the window's axes, through vertices made from the same
+// numbers, so that no pixel is drawn twice or missed.
 void Overlay::draw() {
     const engine::Mat4 mvp = engine::currentMVP();
-    gl::StateCache& cache = gl::StateCache::shared();
-    const gl::Box viewport = cache.viewportBox();
-    if (!drawsCellsOnly() || !keepsAxes(mvp) || !(mvp.m[11] * quad_.bl.z + mvp.m[15] > 0) || viewport.width <= 0 ||
-        viewport.height <= 0) {
+    if (!drawsCellsOnly() || !keepsAxes(mvp)) {
         Element::draw();
         return;
     }
@@ -130,43 +126,29 @@ void Overlay::draw() {
     if (!program || program->output() != engine::GLProgram::Output::ColorTimesTexture) return;
 
     const engine::Quad& q = quad_;
-    const double k = Cells::kCellTexels;
-    const double tw = cells_->texelsWide, th = cells_->texelsHigh;
-    const double z = q.bl.z;
-    const double w = mvp.m[11] * z + mvp.m[15];
-    // Window coordinates of texel boundaries, through the quad's texture
-    // coordinates, its node coordinates and the transform.
-    auto windowX = [&](double texel) {
-        const double u = std::min(texel, tw) / tw;
-        const double x = q.bl.x + (u - q.bl.u) / (double(q.br.u) - q.bl.u) * (double(q.br.x) - q.bl.x);
-        return viewport.x + ((mvp.m[0] * x + mvp.m[8] * z + mvp.m[12]) / w + 1) * viewport.width / 2;
+    const float k = float(Cells::kCellTexels);
+    const float tw = float(cells_->texelsWide), th = float(cells_->texelsHigh);
+    // The quad parameter of a texel boundary along one axis, within the quad.
+    auto param = [](float texel, float size, float t0, float t1) {
+        return std::clamp((std::min(texel, size) / size - t0) / (t1 - t0), 0.0f, 1.0f);
     };
-    auto windowY = [&](double texel) {
-        const double v = std::min(texel, th) / th;
-        const double y = q.bl.y + (v - q.bl.v) / (double(q.tl.v) - q.bl.v) * (double(q.tl.y) - q.bl.y);
-        return viewport.y + ((mvp.m[5] * y + mvp.m[9] * z + mvp.m[13]) / w + 1) * viewport.height / 2;
-    };
-
-    const bool wasEnabled = cache.scissorEnabled();
-    const gl::Box wasBox = cache.scissorBox();
-    GLint lx = viewport.x, ly = viewport.y, hx = viewport.x + viewport.width, hy = viewport.y + viewport.height;
-    if (wasEnabled) {
-        lx = std::max(lx, wasBox.x), ly = std::max(ly, wasBox.y);
-        hx = std::min(hx, wasBox.x + wasBox.width), hy = std::min(hy, wasBox.y + wasBox.height);
-    }
     engine::QuadBatch& batch = engine::QuadBatch::shared();
-    cache.setScissorEnabled(true);
     for (const Cells::Run& run : cells_->runs) {
-        GLint x0 = pixelBoundary(windowX(run.c0 * k)), x1 = pixelBoundary(windowX(run.c1 * k));
-        GLint y0 = pixelBoundary(windowY(run.r0 * k)), y1 = pixelBoundary(windowY(run.r1 * k));
-        if (x0 > x1) std::swap(x0, x1);
-        if (y0 > y1) std::swap(y0, y1);
-        x0 = std::max(x0, lx), y0 = std::max(y0, ly), x1 = std::min(x1, hx), y1 = std::min(y1, hy);
-        if (x0 >= x1 || y0 >= y1) continue;
-        cache.setScissorBox(x0, y0, x1 - x0, y1 - y0);
-        batch.add(*program, texture_->name(), blendFunc(), q, mvp);
+        float s0 = param(run.c0 * k, tw, q.bl.u, q.br.u), s1 = param(run.c1 * k, tw, q.bl.u, q.br.u);
+        float t0 = param(run.r0 * k, th, q.bl.v, q.tl.v), t1 = param(run.r1 * k, th, q.bl.v, q.tl.v);
+        if (s0 > s1) std::swap(s0, s1);
+        if (t0 > t1) std::swap(t0, t1);
+        if (s0 == s1 || t0 == t1) continue;
+        engine::Quad piece = q;
+        piece.bl.x = piece.tl.x = lerp(q.bl.x, q.br.x, s0);
+        piece.br.x = piece.tr.x = lerp(q.bl.x, q.br.x, s1);
+        piece.bl.y = piece.br.y = lerp(q.bl.y, q.tl.y, t0);
+        piece.tl.y = piece.tr.y = lerp(q.bl.y, q.tl.y, t1);
+        piece.bl.u = piece.tl.u = lerp(q.bl.u, q.br.u, s0);
+        piece.br.u = piece.tr.u = lerp(q.bl.u, q.br.u, s1);
+        piece.bl.v = piece.br.v = lerp(q.bl.v, q.tl.v, t0);
+        piece.tl.v = piece.tr.v = lerp(q.bl.v, q.tl.v, t1);
+        batch.add(*program, texture_->name(), blendFunc(), piece, mvp);
     }
-    batch.flush();
-    cache.setScissorEnabled(wasEnabled);
-    if (!(cache.scissorBox() == wasBox)) cache.setScissorBox(wasBox.x, wasBox.y, wasBox.width, wasBox.height);
+    if (engine::Node::visitDepth() == 0) batch.flush();
 }

@@ -4,6 +4,8 @@
 // the lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <utility>
@@ -221,9 +223,18 @@ TEST(OverlayCellsTest, KeepsTheCellsATexelWithColourCanBeSampledFrom) {
     }
 }
 
-// Over an opaque backdrop the texture leaves out its black, scissored to
-// whole pixels, and the picture stays the same to the byte; mirrored and in
-// both additive modes, magnified by a scale that is not whole.
+// Vertices of the draws of one texture since the DrawLog's reset.
+int verticesDrawn(GLuint texture) {
+    int n = 0;
+    for (const gl::DrawRecord& d : gl::DrawLog::shared().draws()) n += d.texture0 == texture ? d.count : 0;
+    return n;
+}
+
+// Over an opaque backdrop the texture draws only the pieces of its picture
+// with colour, and the picture stays the same but for rounding (a level at
+// most, where a texture coordinate interpolated over a piece rounds the
+// other way); mirrored and in both additive modes, magnified by a scale that
+// is not whole.
 TEST_F(LensLayersTest, TextureOverAnOpaqueBackdropDrawsOnlyWhereItHasColour) {
     const int k = Overlay::Cells::kCellTexels;
     // Specks strewn over a grid of cells, some cells left black.
@@ -249,35 +260,40 @@ TEST_F(LensLayersTest, TextureOverAnOpaqueBackdropDrawsOnlyWhereItHasColour) {
             layer->setEffectProperties(record);
             layer->setRenderMode(true);
             layer->setPosition({w / 2.0, h / 2.0});
+            const GLuint texture = layer->lensTexture()->texture()->name();
 
-            auto draw = [&](bool opaque, std::vector<gl::Box>& boxes) {
+            auto draw = [&](bool opaque, int& vertices) {
                 layer->setOpaqueBackdrop(opaque);
                 auto rt = engine::RenderTexture::createInPixels(w, h);
                 rt->beginWithClear(0.3f, 0.5f, 0.7f, 1.0f);
                 gl::DrawLog::shared().reset();
                 layer->visit();
-                boxes = gl::DrawLog::shared().scissorBoxes();
+                vertices = verticesDrawn(texture);
                 gl::DrawLog::shared().stop();
                 rt->end();
                 std::optional<gfx::Image> picture = rt->readImage(true);
                 EXPECT_TRUE(picture.has_value());
                 return picture ? *picture : gfx::Image();
             };
-            std::vector<gl::Box> wholeBoxes, cellBoxes;
-            const gfx::Image whole = draw(false, wholeBoxes);
-            const gfx::Image cells = draw(true, cellBoxes);
-            EXPECT_TRUE(wholeBoxes.empty());
-            ASSERT_FALSE(cellBoxes.empty());
-            long drawn = 0;
-            for (const gl::Box& b : cellBoxes) drawn += long(b.width) * b.height;
-            EXPECT_LT(drawn, long(w) * h * 3 / 4);
+            int wholeVertices = 0, cellVertices = 0;
+            const gfx::Image whole = draw(false, wholeVertices);
+            const gfx::Image cells = draw(true, cellVertices);
+            EXPECT_LE(wholeVertices, 6);
+            EXPECT_GT(cellVertices, 6);
             ASSERT_EQ(whole.byteCount(), cells.byteCount());
-            EXPECT_EQ(std::memcmp(whole.data(), cells.data(), whole.byteCount()), 0);
-            // The specks are there.
-            int lit = 0;
+            int lit = 0, rounded = 0, worst = 0;
             for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) lit += std::memcmp(whole.pixel(x, y), whole.pixel(w / 2, h / 2), 4) != 0;
-            EXPECT_GT(lit, 4);
+                for (int x = 0; x < w; ++x) {
+                    lit += std::memcmp(whole.pixel(x, y), whole.pixel(w / 2, h / 2), 4) != 0;
+                    int off = 0;
+                    for (int c = 0; c < 4; ++c)
+                        off = std::max(off, std::abs(whole.pixel(x, y)[c] - cells.pixel(x, y)[c]));
+                    rounded += off != 0;
+                    worst = std::max(worst, off);
+                }
+            EXPECT_GT(lit, 4);  // the specks are there
+            EXPECT_LE(worst, 1);
+            EXPECT_LT(rounded, w * h / 1000);
         }
 }
 
