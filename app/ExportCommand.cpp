@@ -260,12 +260,11 @@ int ExportCommand::run(const Options& options, std::string& error) {
         std::vector<int> effectIDs;
         for (const Effect& effect : options.effects) effectIDs.push_back(effect.effectID);
         LayerElementFactory::prefetchRecipeImages(effectIDs);
-        std::vector<std::string> lens;
+        std::vector<std::string> lens;  // the filter's overlay
         if (const char* overlay = options.filter ? TZFilterLayer::overlayFile(*options.filter) : nullptr)
             lens.push_back(overlay);
-        if (const char* texture = options.texture ? TZTextureLayer::textureFile(*options.texture) : nullptr)
-            lens.push_back(texture);
         engine::TextureCache::sharedTextureCache().prefetchImages(lens);
+        if (options.texture) TZTextureLayer::prefetchLensTexture(*options.texture);
     }
     // While the photo still decodes: the storage of the installed photo (the
     // photo's size at the tier's edge).

@@ -8,6 +8,7 @@
 #include "editor/MainLayer.h"
 #include "editor/ResolutionLookup.h"
 #include "effects/TZEffectFactory.h"
+#include "effects/TZTextureLayer.h"
 #include "library/SessionManager.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/FileUtils.h"
@@ -116,6 +117,7 @@ HeadlessLaunch::~HeadlessLaunch() {
     engine::Director::resetSharedDirector();
     engine::TextureCache::sharedTextureCache().removeAllTextures();
     engine::TextureCache::sharedTextureCache().discardPrefetchedImages();
+    TZTextureLayer::discardPrefetchedLensTextures();
     engine::Texture2D::releaseReservedStorage();
     MainLayer::discardPrefetchedSamplePicture();
     gfx::discardPrefetchedImageFiles();

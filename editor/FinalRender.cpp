@@ -10,6 +10,12 @@
 void FinalRender::setRenderMode(bool on) {
     canvas_.slots_.setRenderMode(on);
     canvas_.lensTexture()->setRenderMode(on);
+    // An opaque photo drawn whole and opaque leaves every pixel of the picture
+    // opaque, and every layer above keeps it so.
+    const TZImagePtr photo = canvas_.mainImage();
+    const bool opaque = photo && photo->visible() && photo->opaquePicture() && photo->opacity() == 255 &&
+                        (photo->blendFunc().src == GL_ONE || photo->blendFunc().src == GL_SRC_ALPHA);
+    canvas_.lensTexture()->setOpaqueBackdrop(on && opaque);
 }
 
 namespace {

@@ -112,6 +112,7 @@ bool TZImage::initWithCGImage(const gfx::Image& image) {
     const Size view = viewSize();
 
     textureKey_ = nextTextureKey();
+    opaquePicture_ = image.isOpaque();
     engine::TexturePtr texture = engine::TextureCache::sharedTextureCache().addImage(image, textureKey_);
 
     init();
@@ -357,13 +358,18 @@ void TZImage::setWholeTexture(engine::TexturePtr texture) {
 
 void TZImage::updateCGImage(const gfx::Image& image) {
     textureKey_ = nextTextureKey();
+    opaquePicture_ = image.isOpaque();
     setWholeTexture(engine::TextureCache::sharedTextureCache().addImage(image, textureKey_));
     engine::TextureCache::sharedTextureCache().removeUnusedTextures();
 }
 
-void TZImage::updateTexture(engine::TexturePtr texture) { setWholeTexture(std::move(texture)); }
+void TZImage::updateTexture(engine::TexturePtr texture) {
+    opaquePicture_ = false;  // not known
+    setWholeTexture(std::move(texture));
+}
 
 void TZImage::clearTexture() {
+    opaquePicture_ = false;
     auto& cache = engine::TextureCache::sharedTextureCache();
     cache.removeTextureForKey(textureKey_);
     cache.removeUnusedTextures();

@@ -43,6 +43,9 @@ public:
     // driver refuses gives a sprite without texture (logged at each draw).
     static std::shared_ptr<TZImage> spriteWithCGImage(const gfx::Image& image);
     bool initWithCGImage(const gfx::Image& image);
+    // Whether the bitmap of its texture has no alpha below 255 (false when
+    // not known).
+    bool opaquePicture() const { return opaquePicture_; }
     // The same from an image file found through the engine's file lookup;
     // also records the fit scale as initialScale. Null (logged) when the
     // file is missing or undecodable.
@@ -126,6 +129,7 @@ public:
     const ShaderUniforms& shaderUniforms() const { return uniforms_; }
 
 private:
+    bool opaquePicture_ = false;
     // The next texture key: a process-wide counter as "%08lX", skipping keys
     // the texture cache already holds.
     static std::string nextTextureKey();

@@ -2,9 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
+#include <map>
+#include <optional>
+#include <string>
 
 #include "effects/Overlay.h"
+#include "platform/engine/FileUtils.h"
 #include "platform/engine/TextureCache.h"
+#include "platform/foundation/WorkerPool.h"
+#include "platform/graphics/ImageCodec.h"
 
 namespace {
 
@@ -41,7 +48,78 @@ uint8_t opacityOf(float brightness) {
     return v > 0.0f ? static_cast<uint8_t>(v) : 0;
 }
 
+// A texture picture decoded premultiplied, with the cells that have colour.
+struct Picture {
+    gfx::DecodeResult decoded;
+    std::shared_ptr<const Overlay::Cells> cells;
+};
+
+Picture loadPicture(const std::string& path) {
+    Picture p;
+    p.decoded = gfx::decodeImageFile(path, true);
+    if (p.decoded && p.decoded.image->orientation() == gfx::OrientationUp)
+        p.cells = Overlay::Cells::of(*p.decoded.image);
+    return p;
+}
+
+// Main thread only, like the texture cache: pictures decoding on workers,
+// and the cells of the pictures loaded, by path.
+std::map<std::string, std::future<Picture>>& prefetched() {
+    static std::map<std::string, std::future<Picture>> m;
+    return m;
+}
+struct KnownCells {
+    std::weak_ptr<engine::Texture2D> texture;  // the texture they were made for
+    std::shared_ptr<const Overlay::Cells> cells;
+};
+std::map<std::string, KnownCells>& knownCells() {
+    static std::map<std::string, KnownCells> m;
+    return m;
+}
+
+std::optional<std::string> picturePath(int64_t textureId) {
+    const char* file = TZTextureLayer::textureFile(textureId);
+    if (!file) return std::nullopt;
+    return engine::FileUtils::sharedFileUtils().fullPathForFilename(file);
+}
+
+// Puts the picture at `path` in the texture cache (from its prefetch when
+// there is one) and gives its cells; null cells when they are not known.
+std::shared_ptr<const Overlay::Cells> cachePicture(const std::string& path) {
+    engine::TextureCache& cache = engine::TextureCache::sharedTextureCache();
+    auto ahead = prefetched().find(path);
+    if (const engine::TexturePtr cached = cache.textureForKey(path)) {
+        if (ahead != prefetched().end()) prefetched().erase(ahead);
+        auto known = knownCells().find(path);
+        return known != knownCells().end() && known->second.texture.lock() == cached ? known->second.cells : nullptr;
+    }
+    Picture p;
+    if (ahead != prefetched().end()) {
+        p = ahead->second.get();
+        prefetched().erase(ahead);
+    } else {
+        p = loadPicture(path);
+    }
+    // A picture that cannot be read is left to the element, which says why.
+    const engine::TexturePtr texture = p.decoded ? cache.addImage(*p.decoded.image, path) : nullptr;
+    if (!texture) return nullptr;
+    knownCells()[path] = {texture, p.cells};
+    return p.cells;
+}
+
 } // namespace
+
+void TZTextureLayer::prefetchLensTexture(int64_t textureId) {
+    const std::optional<std::string> path = picturePath(knownTexture(textureId));
+    if (!path || prefetched().count(*path) || engine::TextureCache::sharedTextureCache().textureForKey(*path)) return;
+    prefetched().emplace(*path, foundation::WorkerPool::shared().submit([file = *path] { return loadPicture(file); }));
+}
+
+void TZTextureLayer::discardPrefetchedLensTextures() {
+    for (auto& [path, ahead] : prefetched()) ahead.wait();
+    prefetched().clear();
+    knownCells().clear();
+}
 
 const char* TZTextureLayer::textureFile(int64_t textureId) {
     return textureId >= 1 && textureId <= kTextureCount ? kTextureFiles[textureId - 1] : nullptr;
@@ -62,8 +140,12 @@ void TZTextureLayer::setLensTexture(int64_t textureId) {
     lensTextureTypeID_ = knownTexture(textureId);
     const char* file = textureFile(lensTextureTypeID_);
     if (!file) return;
-    std::shared_ptr<Element> texture = Overlay::createWithFile(file, 0.0f, 1.0f, 1.0f);
+    const std::optional<std::string> path = picturePath(lensTextureTypeID_);
+    std::shared_ptr<const Overlay::Cells> cells = path ? cachePicture(*path) : nullptr;
+    std::shared_ptr<Overlay> texture = Overlay::createWithFile(file, 0.0f, 1.0f, 1.0f);
     if (!texture) return;
+    texture->setCells(std::move(cells));
+    texture->setOpaqueBackdrop(opaqueBackdrop_);
     addChild(texture, 0, kTextureTag);
     lensTexture_ = std::move(texture);
     initElements();
@@ -98,6 +180,11 @@ void TZTextureLayer::setCustomOpacity(float opacity) {
     customOpacity_ = opacity;
     elementProperties_->brightness = opacity;
     if (lensTexture_) lensTexture_->setOpacity(opacityOf(opacity));
+}
+
+void TZTextureLayer::setOpaqueBackdrop(bool opaque) {
+    opaqueBackdrop_ = opaque;
+    if (lensTexture_) std::static_pointer_cast<Overlay>(lensTexture_)->setOpaqueBackdrop(opaque);
 }
 
 void TZTextureLayer::applyRecord() {

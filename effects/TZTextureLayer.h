@@ -25,6 +25,13 @@ public:
 
     static std::shared_ptr<TZTextureLayer> create(Size size);
 
+    // Starts decoding the picture of a texture id on a worker, for the next
+    // setLensTexture of it (main thread).
+    static void prefetchLensTexture(int64_t textureId);
+    // Waits for the pictures still decoding and forgets them and the cells
+    // of those loaded (when the texture cache is emptied).
+    static void discardPrefetchedLensTextures();
+
     // Replaces the texture (0 removes it); a new texture starts from a reset
     // record at opacity 0.8.
     void setLensTexture(int64_t textureId);
@@ -43,6 +50,11 @@ public:
     float customOpacity() const { return customOpacity_; }
     void setCustomOpacity(float opacity);
 
+    // Whether every pixel below the texture is opaque when it draws (the
+    // final picture of an opaque photo): the texture then draws only where
+    // its picture has colour.
+    void setOpaqueBackdrop(bool opaque);
+
     Size imageSize() const { return imageSize_; }
     void setImageSize(Size s) { imageSize_ = s; }
 
@@ -53,6 +65,7 @@ private:
     std::shared_ptr<Element> lensTexture_;
     int64_t lensTextureTypeID_ = 0;
     float customOpacity_ = 0.0f;
+    bool opaqueBackdrop_ = false;
     Size imageSize_;
 };
 

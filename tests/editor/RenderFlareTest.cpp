@@ -129,6 +129,32 @@ TEST_F(RenderFlareTest, LastUseGivesTheSamePictureAndLetsThePhotoGo) {
     EXPECT_TRUE(texture.expired());
 }
 
+// Only over an opaque photo may the lens texture leave out its black: under
+// a translucent one the black still adds to the alpha.
+TEST_F(RenderFlareTest, TheTextureLeavesOutItsBlackOnlyOverAnOpaquePhoto) {
+    gfx::Image specks = solidImage(64, 64, 0, 0, 0, 255);
+    specks.pixel(10, 10)[0] = 255;
+    specks.pixel(50, 50)[1] = 255;
+    writePNG(bundle_.file("discDustTexture.jpg"), specks);
+    for (bool opaque : {true, false}) {
+        SCOPED_TRACE(opaque ? "opaque" : "translucent");
+        gfx::Image photo = redOverBlue(96, 64);
+        if (!opaque) photo.pixel(50, 40)[3] = 200;
+        install(photo);
+        canvas_->setLensTexture(8);
+        ASSERT_NE(canvas_->lensTexture()->lensTexture(), nullptr);
+        const GLuint texture = canvas_->lensTexture()->lensTexture()->texture()->name();
+        gl::DrawLog::shared().reset();
+        gfx::ImageRef picture = canvas_->renderFlare();
+        int vertices = 0;
+        for (const gl::DrawRecord& d : gl::DrawLog::shared().draws()) vertices += d.texture0 == texture ? d.count : 0;
+        gl::DrawLog::shared().stop();
+        ASSERT_NE(picture, nullptr);
+        // Whole: one quad. In pieces: one for each speck's cell.
+        EXPECT_EQ(vertices > 6, opaque) << vertices;
+    }
+}
+
 TEST_F(RenderFlareTest, NoPhotoGivesNoPicture) {
     canvas_->removeMainImage();
     foundation::Log::Capture log;

@@ -4,8 +4,17 @@
 // the lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <utility>
+
+#include "effects/Overlay.h"
 #include "effects/TZFilterLayer.h"
 #include "effects/TZTextureLayer.h"
+#include "platform/engine/RenderTexture.h"
+#include "platform/gl/DrawLog.h"
 #include "tests/effects/ElementTestSupport.h"
 
 namespace {
@@ -183,6 +192,109 @@ TEST_F(LensLayersTest, WithoutATextureEditsChangeNothingAndAMissingPictureGivesN
     layer->setLensTexture(7);  // no picture in this bundle
     EXPECT_EQ(layer->lensTexture(), nullptr);
     EXPECT_EQ(childrenTagged(*layer, TZTextureLayer::kTextureTag), 0);
+}
+
+// The cells of a picture with colour, one texel around a cell included.
+TEST(OverlayCellsTest, KeepsTheCellsATexelWithColourCanBeSampledFrom) {
+    const int k = Overlay::Cells::kCellTexels;
+    using Cell = std::pair<int, int>;
+    struct Case {
+        int x, y;
+        std::set<Cell> kept;
+    };
+    const Case cases[] = {
+        {-1, -1, {}},  // all black
+        {k + 4, 5, {{1, 0}}},
+        {k, 5, {{0, 0}, {1, 0}}},                                  // the first texel of a cell
+        {2 * k - 1, k - 1, {{1, 0}, {2, 0}, {1, 1}, {2, 1}}},      // a corner
+        {3 * k - 1, 2 * k - 1, {{2, 1}}},                           // the picture's corner
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        gfx::Image picture = solidImage(3 * k, 2 * k, 0, 0, 0, 255);
+        if (c.x >= 0) picture.pixel(c.x, c.y)[2] = 1;
+        auto cells = Overlay::Cells::of(picture);
+        ASSERT_NE(cells, nullptr);
+        std::set<Cell> kept;
+        for (const Overlay::Cells::Run& run : cells->runs)
+            for (int r = run.r0; r < run.r1; ++r)
+                for (int col = run.c0; col < run.c1; ++col) EXPECT_TRUE(kept.insert({col, r}).second);
+        EXPECT_EQ(kept, c.kept);
+    }
+}
+
+// Vertices of the draws of one texture since the DrawLog's reset.
+int verticesDrawn(GLuint texture) {
+    int n = 0;
+    for (const gl::DrawRecord& d : gl::DrawLog::shared().draws()) n += d.texture0 == texture ? d.count : 0;
+    return n;
+}
+
+// Over an opaque backdrop the texture draws only the pieces of its picture
+// with colour, and the picture stays the same but for rounding (a level at
+// most, where a texture coordinate interpolated over a piece rounds the
+// other way); mirrored and in both additive modes, magnified by a scale that
+// is not whole.
+TEST_F(LensLayersTest, TextureOverAnOpaqueBackdropDrawsOnlyWhereItHasColour) {
+    const int k = Overlay::Cells::kCellTexels;
+    // Specks strewn over a grid of cells, some cells left black.
+    gfx::Image specks = solidImage(12 * k, 8 * k, 0, 0, 0, 255);
+    uint32_t seed = 7;
+    for (int i = 0; i < 60; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        uint8_t* p = specks.pixel(int(seed >> 8) % specks.width(), int(seed >> 20) % specks.height());
+        p[0] = 250, p[1] = 160, p[2] = 90;
+    }
+    writePNG(bundle_.file("filmGrain2.png"), specks);
+    writePNG(bundle_.file("discDustTexture.jpg"), specks);
+    const int w = 270, h = 197;
+
+    for (int64_t id : {2, 8})
+        for (bool flip : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "texture " << id << (flip ? " mirrored" : ""));
+            auto layer = TZTextureLayer::create({double(w), double(h)});
+            layer->setLensTexture(id);
+            ASSERT_NE(layer->lensTexture(), nullptr);
+            auto record = layer->elementProperties()->getCopy();
+            record->flipX = flip;
+            layer->setEffectProperties(record);
+            layer->setRenderMode(true);
+            layer->setPosition({w / 2.0, h / 2.0});
+            const GLuint texture = layer->lensTexture()->texture()->name();
+
+            auto draw = [&](bool opaque, int& vertices) {
+                layer->setOpaqueBackdrop(opaque);
+                auto rt = engine::RenderTexture::createInPixels(w, h);
+                rt->beginWithClear(0.3f, 0.5f, 0.7f, 1.0f);
+                gl::DrawLog::shared().reset();
+                layer->visit();
+                vertices = verticesDrawn(texture);
+                gl::DrawLog::shared().stop();
+                rt->end();
+                std::optional<gfx::Image> picture = rt->readImage(true);
+                EXPECT_TRUE(picture.has_value());
+                return picture ? *picture : gfx::Image();
+            };
+            int wholeVertices = 0, cellVertices = 0;
+            const gfx::Image whole = draw(false, wholeVertices);
+            const gfx::Image cells = draw(true, cellVertices);
+            EXPECT_LE(wholeVertices, 6);
+            EXPECT_GT(cellVertices, 6);
+            ASSERT_EQ(whole.byteCount(), cells.byteCount());
+            int lit = 0, rounded = 0, worst = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    lit += std::memcmp(whole.pixel(x, y), whole.pixel(w / 2, h / 2), 4) != 0;
+                    int off = 0;
+                    for (int c = 0; c < 4; ++c)
+                        off = std::max(off, std::abs(whole.pixel(x, y)[c] - cells.pixel(x, y)[c]));
+                    rounded += off != 0;
+                    worst = std::max(worst, off);
+                }
+            EXPECT_GT(lit, 4);  // the specks are there
+            EXPECT_LE(worst, 1);
+            EXPECT_LT(rounded, w * h / 1000);
+        }
 }
 
 } // namespace
