@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <future>
 
 #include <glib-unix.h>
@@ -54,7 +55,7 @@ private:
     GtkGLArea* area_;
 };
 
-// The renderer of the GL driver loading ahead of GTK, while it loads.
+// The renderer of the GL driver, loaded ahead of GTK.
 std::future<std::string>& driverProbe() {
     static std::future<std::string> probe;
     return probe;
@@ -189,7 +190,10 @@ std::string Application::windowRenderer() const {
 }
 
 void Application::preloadGLDriver() {
-    if (!driverProbe().valid()) driverProbe() = std::async(std::launch::async, [] { return gl::Context::probeRenderer(); });
+    // On this thread, before GTK starts: the driver's start does not run
+    // beside GTK's opening of the display and its own GL.
+    if (!driverProbe().valid()) driverProbe() = std::async(std::launch::deferred, [] { return gl::Context::probeRenderer(); });
+    driverProbe().wait();
 }
 
 void Application::quit() {
@@ -200,8 +204,14 @@ void Application::quit() {
 int Application::run(int argc, char** argv) {
     // The fonts are read while GTK starts and the GL context is made.
     engine::Fonts::prepareInBackground();
-    // Without a display GTK's application start says so and ends the process.
-    if (gtk_init_check()) chooseWindowRenderer();
+    // GTK cannot start a second time once the display failed to open: its
+    // application would go on with no display.
+    if (!gtk_init_check()) {
+        const char* name = g_getenv("DISPLAY");
+        std::fprintf(stderr, "cannot open display: %s\n", name ? name : "");
+        return 1;
+    }
+    chooseWindowRenderer();
     auto flags = G_APPLICATION_HANDLES_OPEN;
     if (!impl_->options.unique) flags = GApplicationFlags(flags | G_APPLICATION_NON_UNIQUE);
     impl_->app = gtk_application_new(impl_->options.applicationId.c_str(), flags);

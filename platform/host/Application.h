@@ -58,9 +58,9 @@ public:
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
-    // Starts loading the GL driver on a worker, and asking it whether it
-    // draws on the CPU, while the rest of the start runs: GTK's own GL start
-    // then finds the driver loaded. Call as early as possible, before run().
+    // Loads the GL driver and asks it whether it draws on the CPU; GTK's own
+    // GL start then finds the driver loaded. Call before run(), on the
+    // thread that runs it.
     // With a renderer that draws on the CPU the window is composed by cairo
     // (its GL compositor costs more there than it saves), unless
     // GSK_RENDERER names one.
