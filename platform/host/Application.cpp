@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <future>
+#include <optional>
+#include <string>
 
 #include <glib-unix.h>
 #include <gtk/gtk.h>
@@ -56,8 +57,8 @@ private:
 };
 
 // The renderer of the GL driver, loaded ahead of GTK.
-std::future<std::string>& driverProbe() {
-    static std::future<std::string> probe;
+std::optional<std::string>& driverProbe() {
+    static std::optional<std::string> probe;
     return probe;
 }
 
@@ -80,8 +81,8 @@ std::string displayRenderer(GdkDisplay* display) {
 // the user named none. The display's GL is asked only when the driver
 // loaded ahead draws on the CPU too, so hardware GL costs nothing here.
 void chooseWindowRenderer() {
-    if (!driverProbe().valid()) return;
-    const std::string loaded = driverProbe().get();
+    if (!driverProbe()) return;
+    const std::string& loaded = *driverProbe();
     const char* named = g_getenv("GSK_RENDERER");
     if ((named && *named) || !gl::Context::isSoftwareRenderer(loaded)) return;
     GdkDisplay* display = gdk_display_get_default();
@@ -192,8 +193,7 @@ std::string Application::windowRenderer() const {
 void Application::preloadGLDriver() {
     // On this thread, before GTK starts: the driver's start does not run
     // beside GTK's opening of the display and its own GL.
-    if (!driverProbe().valid()) driverProbe() = std::async(std::launch::deferred, [] { return gl::Context::probeRenderer(); });
-    driverProbe().wait();
+    if (!driverProbe()) driverProbe() = gl::Context::probeRenderer();
 }
 
 void Application::quit() {
