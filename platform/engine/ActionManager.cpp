@@ -116,6 +116,12 @@ bool ActionManager::isTargetPaused(const Node* target) const {
     return e && e->paused;
 }
 
+bool ActionManager::hasRunningActions() const {
+    for (const auto& e : entries_)
+        if (!e->removed && !e->paused && !e->actions.empty()) return true;
+    return false;
+}
+
 void ActionManager::update(float dt) {
     if (updating_) return;
     updating_ = true;

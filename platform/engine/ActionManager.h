@@ -42,6 +42,8 @@ public:
 
     // One frame.
     void update(float dt);
+    // Whether an action would step at the next frame (its target not paused).
+    bool hasRunningActions() const;
 
 private:
     struct Entry {

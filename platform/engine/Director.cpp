@@ -38,7 +38,7 @@ Director* Director::sharedDirectorIfExists() { return g_live; }
 
 Director::Director() : scheduler_(std::make_unique<Scheduler>()), actionManager_(std::make_unique<ActionManager>()) {
     g_live = this;
-    addFrameCallback([this](float dt) {
+    ownCallbackId_ = addFrameCallback([this](float dt) {
         actionManager_->update(dt);
         scheduler_->update(dt);
     });
@@ -215,6 +215,13 @@ int Director::addFrameCallback(FrameCallback cb) {
     int id = nextCallbackId_++;
     callbacks_.push_back({id, std::move(cb)});
     return id;
+}
+
+bool Director::hasPendingWork() const {
+    if (!animating_ || paused_) return false;
+    for (const Callback& c : callbacks_)
+        if (c.fn && c.id != ownCallbackId_) return true;
+    return actionManager_->hasRunningActions() || scheduler_->hasActiveWork();
 }
 
 void Director::removeFrameCallback(int id) {

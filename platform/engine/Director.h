@@ -97,6 +97,11 @@ public:
     using FrameCallback = std::function<void(float dt)>;
     int addFrameCallback(FrameCallback cb);
     void removeFrameCallback(int id);
+    // Whether the next step can change anything by itself: a frame callback
+    // of someone else's, or a timer, update or action of the nodes that would
+    // run. Without it (and without input or tasks) a frame draws the last one
+    // again.
+    bool hasPendingWork() const;
 
     // Timers and actions of the nodes, stepped by the first frame callback:
     // actions, then per-frame updates, then timers.
@@ -134,6 +139,7 @@ private:
     };
     std::vector<Callback> callbacks_;
     int nextCallbackId_ = 1;
+    int ownCallbackId_ = 0;  // steps the scheduler and the actions
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<ActionManager> actionManager_;
 };

@@ -175,6 +175,19 @@ bool Scheduler::isTargetPaused(const Node* target) const {
     return t && t->paused;
 }
 
+bool Scheduler::hasActiveWork() const {
+    auto live = [this](Node* target, bool removed) {
+        if (removed) return false;
+        const Target* t = find(target);
+        return t && !t->paused;
+    };
+    for (const auto& u : updates_)
+        if (live(u->target, u->removed)) return true;
+    for (const auto& tm : timers_)
+        if (live(tm->target, tm->removed)) return true;
+    return false;
+}
+
 // One frame
 
 void Scheduler::update(float step) {

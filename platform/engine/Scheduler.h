@@ -73,6 +73,8 @@ public:
 
     // One frame.
     void update(float dt);
+    // Whether a timer or update would run at the next frame (its target not paused).
+    bool hasActiveWork() const;
 
 private:
     struct Timer;

@@ -24,6 +24,7 @@ Task& beforeMainTask() {
 }
 
 gboolean runTaskOnce(gpointer data) {
+    noteMainActivity();
     if (beforeMainTask()) beforeMainTask()();
     // An exception must not unwind through the C main loop.
     detail::runGuarded(*static_cast<Task*>(data), "main-queue task");
@@ -61,6 +62,7 @@ gboolean fireTimer(gpointer data) {
     // Keep the state alive while its callback runs, even if the callback
     // drops its own handle.
     std::shared_ptr<TimerState> state = *static_cast<std::shared_ptr<TimerState>*>(data);
+    noteMainActivity();
     if (beforeMainTask()) beforeMainTask()();
     bool again = false;
     detail::runGuarded([&] { again = state->fire(); }, "timer");

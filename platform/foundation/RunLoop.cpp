@@ -8,6 +8,13 @@
 
 namespace foundation {
 
+namespace {
+std::atomic<uint64_t> g_mainActivity{0};
+} // namespace
+
+void noteMainActivity() { g_mainActivity.fetch_add(1, std::memory_order_relaxed); }
+uint64_t mainActivityCount() { return g_mainActivity.load(std::memory_order_relaxed); }
+
 void TimerState::cancel() {
     if (cancelled_.exchange(true)) return;
     // While the callback runs it must stay alive; the loop drops it after.

@@ -6,6 +6,7 @@
 // post, postAfter and runInBackground may be called from any thread. Timers
 // are scheduled, fired and cancelled on the main thread.
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -108,6 +109,13 @@ protected:
     // Shortest period of a repeating timer.
     static constexpr double kMinRepeatInterval = 0.001;
 };
+
+// Counts what ran on the main thread besides the frames: posted tasks and
+// timers (the loop notes them), input and the desktop's answers (their
+// handlers note them). A window whose picture stands still draws again once
+// the count moves.
+void noteMainActivity();
+uint64_t mainActivityCount();
 
 namespace detail {
 // Runs a task (if any), turning an escaping exception into a diagnostic line

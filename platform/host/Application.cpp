@@ -17,10 +17,12 @@
 #include "platform/engine/TextureCache.h"
 #include "platform/foundation/GLibRunLoop.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/gl/Context.h"
 #include "platform/gl/Framebuffer.h"
 #include "platform/gl/StateCache.h"
 #include "platform/host/DeviceTurning.h"
+#include "platform/host/FramePacing.h"
 #include "platform/host/KeyInput.h"
 #include "platform/host/TouchRouter.h"
 #include "platform/ui/Animator.h"
@@ -133,6 +135,7 @@ struct Application::Impl {
     bool failed = false;
     int64_t lastFrameTime = 0;
     uint64_t frames = 0;
+    FramePacing pacing;
     guint sigint = 0, sigterm = 0;
     GMemoryMonitor* memory = nullptr;
     gulong memorySignal = 0;
@@ -142,6 +145,7 @@ struct Application::Impl {
     void realize();
     void unrealize();
     bool render();
+    void tick(GdkFrameClock* clock);
     bool onEvent(GdkEvent* event);
     bool onKey(guint keyval, GdkModifierType state);
     void activeChanged();
@@ -243,6 +247,7 @@ int Application::run(int argc, char** argv) {
         if (impl_->memory) {
             auto onLowMemory = +[](GMemoryMonitor*, GMemoryMonitorWarningLevel, gpointer data) {
                 auto* d = static_cast<Impl*>(data);
+                foundation::noteMainActivity();
                 if (d->launched && d->delegate) d->delegate->didReceiveMemoryWarning();
             };
             impl_->memorySignal =
@@ -289,6 +294,7 @@ void Application::Impl::activate() {
     else gtk_widget_set_size_request(areaWidget, int(size.width), int(size.height));
     gtk_window_set_resizable(window, pad);
     g_signal_connect(area, "resize", G_CALLBACK(+[](GtkGLArea*, int w, int h, gpointer data) {
+                         foundation::noteMainActivity();
                          static_cast<Impl*>(data)->turning.windowResized({double(w), double(h)});
                      }),
                      this);
@@ -314,11 +320,11 @@ void Application::Impl::activate() {
                      this);
     gtk_widget_add_tick_callback(
         areaWidget,
-        +[](GtkWidget* widget, GdkFrameClock*, gpointer) -> gboolean {
-            gtk_gl_area_queue_render(GTK_GL_AREA(widget));
+        +[](GtkWidget*, GdkFrameClock* clock, gpointer data) -> gboolean {
+            static_cast<Impl*>(data)->tick(clock);
             return G_SOURCE_CONTINUE;
         },
-        nullptr, nullptr);
+        this, nullptr);
 
     GtkEventController* legacy = gtk_event_controller_legacy_new();
     g_signal_connect(legacy, "event", G_CALLBACK(+[](GtkEventControllerLegacy*, GdkEvent* e, gpointer data) -> gboolean {
@@ -334,6 +340,7 @@ void Application::Impl::activate() {
     gtk_im_context_set_client_widget(im, areaWidget);
     auto onCommit = +[](GtkIMContext*, const char* text, gpointer self) {
         auto* impl = static_cast<Impl*>(self);
+        foundation::noteMainActivity();
         if (impl->context) impl->context->ensureCurrent();
         if (text) KeyInput::textCommitted(text);
     };
@@ -358,6 +365,7 @@ void Application::Impl::activate() {
 }
 
 bool Application::Impl::onKey(guint keyval, GdkModifierType state) {
+    foundation::noteMainActivity();
     const bool ctrl = (state & GDK_CONTROL_MASK) != 0;
     if (ctrl && (keyval == GDK_KEY_q || keyval == GDK_KEY_w)) {
         gtk_window_close(window);
@@ -375,6 +383,7 @@ bool Application::Impl::onKey(guint keyval, GdkModifierType state) {
 }
 
 void Application::Impl::activeChanged() {
+    foundation::noteMainActivity();
     if (!launched || !delegate || !window) return;
     if (gtk_window_is_active(window)) {
         delegate->didBecomeActive();
@@ -399,6 +408,7 @@ void Application::Impl::watchMinimised() {
                          auto* impl = static_cast<Impl*>(data);
                          bool now = (gdk_toplevel_get_state(GDK_TOPLEVEL(toplevel)) & GDK_TOPLEVEL_STATE_MINIMIZED) != 0;
                          if (now == impl->minimised) return;
+                         foundation::noteMainActivity();
                          impl->minimised = now;
                          if (!impl->launched || !impl->delegate) return;
                          if (now) impl->delegate->didEnterBackground();
@@ -426,6 +436,7 @@ void Application::Impl::realize() {
 }
 
 void Application::Impl::deliverFiles() {
+    foundation::noteMainActivity();
     if (!launched || pendingFiles.empty() || !delegate) return;
     std::vector<std::string> files;
     files.swap(pendingFiles);
@@ -452,6 +463,17 @@ void Application::Impl::unrealize() {
     engine::Texture2D::releaseReservedStorage();
     engine::ShaderCache::sharedShaderCache().purge();
     context.reset();
+}
+
+void Application::Impl::tick(GdkFrameClock* clock) {
+    const engine::Director* director = engine::Director::sharedDirectorIfExists();
+    const bool moving = !launched || !ui::Animator::shared().idle() || (director && director->hasPendingWork());
+    if (pacing.wantsFrame(foundation::mainActivityCount(), moving)) {
+        gtk_gl_area_queue_render(area);
+        return;
+    }
+    // The time of a tick without a frame does not reach the next frame's step.
+    if (clock) lastFrameTime = gdk_frame_clock_get_frame_time(clock);
 }
 
 bool Application::Impl::render() {
@@ -539,6 +561,7 @@ Point Application::Impl::toPoints(double x, double y) {
 
 bool Application::Impl::onEvent(GdkEvent* e) {
     if (!launched) return false;
+    foundation::noteMainActivity();
     if (context) context->ensureCurrent();
     double x = 0, y = 0;
     gdk_event_get_position(e, &x, &y);

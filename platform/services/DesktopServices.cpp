@@ -75,6 +75,8 @@ void runChooser(GtkFileChooserAction action, const char* title, const char* acce
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
     auto* held = new std::function<void(GFile*)>(std::move(done));
     g_signal_connect(chooser, "response", callback(+[](GtkNativeDialog* dialog, int response, gpointer data) {
+                         // An answer from the desktop can change what the window shows.
+                         foundation::noteMainActivity();
                          auto* fn = static_cast<std::function<void(GFile*)>*>(data);
                          GFile* file = response == GTK_RESPONSE_ACCEPT
                                            ? gtk_file_chooser_get_file(GTK_FILE_CHOOSER(dialog))
@@ -141,6 +143,7 @@ public:
         g_object_unref(file);
         auto* held = new std::pair<std::function<void(bool)>, std::string>(std::move(done), path);
         g_signal_connect(dialog, "response", callback(+[](GtkDialog* d, int response, gpointer data) {
+                             foundation::noteMainActivity();
                              auto* h = static_cast<std::pair<std::function<void(bool)>, std::string>*>(data);
                              bool ok = false;
                              GAppInfo* info =
@@ -186,6 +189,7 @@ public:
         if (!c) return fallback()->readString(std::move(done));
         auto* held = new std::function<void(std::optional<std::string>)>(std::move(done));
         gdk_clipboard_read_text_async(c, nullptr, +[](GObject* source, GAsyncResult* res, gpointer data) {
+            foundation::noteMainActivity();
             auto* fn = static_cast<std::function<void(std::optional<std::string>)>*>(data);
             char* text = gdk_clipboard_read_text_finish(GDK_CLIPBOARD(source), res, nullptr);
             std::optional<std::string> value;
@@ -200,6 +204,7 @@ public:
         if (!c) return fallback()->readImage(std::move(done));
         auto* held = new std::function<void(std::optional<Bytes>)>(std::move(done));
         gdk_clipboard_read_texture_async(c, nullptr, +[](GObject* source, GAsyncResult* res, gpointer data) {
+            foundation::noteMainActivity();
             auto* fn = static_cast<std::function<void(std::optional<Bytes>)>*>(data);
             GdkTexture* texture = gdk_clipboard_read_texture_finish(GDK_CLIPBOARD(source), res, nullptr);
             std::optional<Bytes> value;
@@ -251,6 +256,7 @@ public:
         GAppLaunchContext* ctx = display ? G_APP_LAUNCH_CONTEXT(gdk_display_get_app_launch_context(display)) : nullptr;
         auto* held = new std::function<void(bool)>(std::move(done));
         g_app_info_launch_default_for_uri_async(url.c_str(), ctx, nullptr, +[](GObject*, GAsyncResult* res, gpointer data) {
+            foundation::noteMainActivity();
             auto* fn = static_cast<std::function<void(bool)>*>(data);
             GError* error = nullptr;
             bool ok = g_app_info_launch_default_for_uri_finish(res, &error);
@@ -272,6 +278,7 @@ void desktopRatingDialog(std::function<void(bool)> answer) {
     gtk_dialog_add_button(GTK_DIALOG(dialog), "Rate It Now", GTK_RESPONSE_ACCEPT);
     auto* held = new std::function<void(bool)>(std::move(answer));
     g_signal_connect(dialog, "response", callback(+[](GtkDialog* d, int response, gpointer data) {
+                         foundation::noteMainActivity();
                          auto* fn = static_cast<std::function<void(bool)>*>(data);
                          gtk_window_destroy(GTK_WINDOW(d));
                          (*fn)(response == GTK_RESPONSE_ACCEPT);

@@ -237,3 +237,45 @@ TEST_F(SchedulerTest, NodesOutlivingTheDirectorAreLeftAlone) {
     EXPECT_EQ(node->numberOfRunningActions(), 0u);
     node.reset();  // its destructor finds no director and touches nothing
 }
+
+// What the window asks before each frame: whether a step could change
+// anything by itself.
+TEST_F(SchedulerTest, PendingWorkIsWhatTheNextStepWouldRun) {
+    auto& director = Director::sharedDirector();
+    EXPECT_FALSE(director.hasPendingWork());
+
+    auto node = addNode();
+    node->schedule("tick", [](float) {}, 0.5f);
+    EXPECT_TRUE(director.hasPendingWork());
+    node->pauseSchedulerAndActions();
+    EXPECT_FALSE(director.hasPendingWork()) << "a paused node's timer does not run";
+    node->resumeSchedulerAndActions();
+    EXPECT_TRUE(director.hasPendingWork());
+    node->unschedule("tick");
+    EXPECT_FALSE(director.hasPendingWork());
+
+    node->scheduleOnce("once", [](float) {}, 0.1f);
+    step(0.2f);
+    EXPECT_FALSE(director.hasPendingWork()) << "a fired one-shot timer is gone";
+
+    node->scheduleUpdateWithPriority(0);
+    EXPECT_TRUE(director.hasPendingWork());
+    node->unscheduleUpdate();
+    EXPECT_FALSE(director.hasPendingWork());
+
+    node->runAction(MoveBy::create(0.25f, {10, 0}));
+    EXPECT_TRUE(director.hasPendingWork());
+    step(0.1f, 3);
+    EXPECT_FALSE(director.hasPendingWork()) << "a finished action is gone";
+
+    const int id = director.addFrameCallback([](float) {});
+    EXPECT_TRUE(director.hasPendingWork()) << "another frame callback may change anything";
+    director.removeFrameCallback(id);
+    EXPECT_FALSE(director.hasPendingWork());
+
+    node->schedule("tick", [](float) {}, 0.5f);
+    director.pause();
+    EXPECT_FALSE(director.hasPendingWork()) << "a paused director steps nothing";
+    director.resume();
+    EXPECT_TRUE(director.hasPendingWork());
+}

@@ -173,6 +173,7 @@ TEST(GLibRunLoop, HookRunsBeforeEveryMainTaskAndTimer) {
             order.push_back("hook");
         });
         bool done = false, stuck = false;
+        const uint64_t activityBefore = foundation::mainActivityCount();
         loop.post([&] { order.push_back("post"); });
         TimerHandle once = loop.scheduleTimer(0.001, false, [&] { order.push_back("timer"); });
         loop.runInBackground([] {}, [&] {
@@ -189,6 +190,8 @@ TEST(GLibRunLoop, HookRunsBeforeEveryMainTaskAndTimer) {
             EXPECT_EQ(order[i], "hook");
             EXPECT_NE(order[i + 1], "hook");
         }
+        // Each task, timer and completion counts as main-thread activity.
+        EXPECT_GE(foundation::mainActivityCount() - activityBefore, 3u);
     }
     g_main_context_unref(context);
 }
